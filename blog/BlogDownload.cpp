@@ -7,6 +7,7 @@
 
 #include "blog/BlogHandlers.h"
 #include "blog/BlogPages.h"
+#include "blog/BlogPaths.h"
 #include "net/Conversions.h"
 #include "net/PageFetch.h"
 #include "net/PatternScan.h"
@@ -87,8 +88,7 @@ void DownloadBlogPages(BlogDownloadJob& job) {
 
     SavedBlogPage page;
     page.title = a.title;
-    page.path = files::SafeJoin(job.accountFolder,
-                                InCategory(a.category, BlogPageFileName(a.title, a.number)));
+    page.path = BlogPagePath(job.accountFolder, a.category, a.title, a.number);
     const int pageIndex = static_cast<int>(job.pages.size());
 
     program.ParseBuffer = body;
@@ -108,9 +108,7 @@ void DownloadBlogPages(BlogDownloadJob& job) {
     job.PictureCount += matches;
 
     page.text = BuildBlogPage(a.title, body);
-    if (!a.category.empty()) {
-      if (auto folder = files::SafeJoin(job.accountFolder, a.category)) files::CreateFolder(*folder);
-    }
+    if (auto folder = BlogCategoryFolder(job.accountFolder, a.category)) files::CreateFolder(*folder);
     if (page.path) page.written = files::WriteFile(*page.path, page.text);
     job.pages.push_back(std::move(page));
 
@@ -118,8 +116,7 @@ void DownloadBlogPages(BlogDownloadJob& job) {
     for (int k = job.PictureCount - matches; k < job.PictureCount; ++k) {
       BlogPictureJob& picture = job.pictures[k];
       auto pathFor = [&](std::string_view extension) {
-        return files::SafeJoin(job.accountFolder,
-                               InCategory(a.category, PictureLocalName(a.title, k, extension)));
+        return BlogPicturePath(job.accountFolder, a.category, a.title, k, extension);
       };
       std::optional<Text> gifPath = pathFor("GIF");
       std::optional<Text> jpgPath = pathFor("jpg");
@@ -174,7 +171,7 @@ bool WriteBlogIndex(const ReportList& blogList, const Text& accountFolder) {
     rows += BlogIndexRow(blogList.Cell(r, 0), blogList.Cell(r, 1), blogList.Cell(r, 2),
                          blogList.Cell(r, 3));
   }
-  return files::WriteFile(JoinTexts({accountFolder, "\\", ToGbk("目录.html")}), BuildBlogIndex(rows));
+  return files::WriteFile(BlogIndexPath(accountFolder), BuildBlogIndex(rows));
 }
 
 void DownloadBlogs(QWidget* window) {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "net/ProgramState.h"
+#include "net/ParseState.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ std::vector<MatchResult> FindAllMatches(std::string_view text, std::string_view 
 }
 
 int ScanMatches(std::string_view pattern) {
-  ProgramState& state = Program();
+  ParseState& state = SharedParse();
   state.Pattern = Compile(pattern);
   state.MatchList = state.Pattern ? Scan(state.ParseBuffer, *state.Pattern)
                                   : std::vector<MatchResult>();
@@ -55,7 +55,7 @@ int ScanMatches(std::string_view pattern) {
 }
 
 Text MatchText(int i) {
-  const ProgramState& state = Program();
+  const ParseState& state = SharedParse();
   if (i < 0 || i >= static_cast<int>(state.MatchList.size())) return Text();
   const MatchResult& m = state.MatchList[static_cast<size_t>(i)];
   return state.ParseBuffer.substr(static_cast<size_t>(m.start), static_cast<size_t>(m.length));

@@ -6,9 +6,11 @@ std::unique_ptr<ProgramState> state;
 
 void CreateProgramState() {
   state = std::make_unique<ProgramState>();
+  InstallParseState(state.get());
 }
 
 void FreeProgramState() {
+  InstallParseState(nullptr);
   state.reset();
 }
 

@@ -1,18 +1,12 @@
 #pragma once
 // The program-wide state shared by the handlers, all on the user-interface thread.
 
-#include <memory>
-#include <vector>
-
-#include <boost/regex.hpp>
-
-#include "net/PatternScan.h"
+#include "net/ParseState.h"
 #include "net/Text.h"
 
-struct ProgramState {
-  Text ParseBuffer;                       // the text being taken apart
-  std::unique_ptr<boost::regex> Pattern;  // the compiled expression of the last scan
-  std::vector<MatchResult> MatchList;     // the matches of the last scan
+// ParseBuffer, Pattern and MatchList come from ParseState; creating the state installs them as
+// the ones every scan uses.
+struct ProgramState : ParseState {
   int PhotoTotal = 0;                     // photo rows listed for the photo download
   Text VideoAddress;
   Text VideoTitle;

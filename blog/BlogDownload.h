@@ -8,14 +8,12 @@
 #include <optional>
 #include <vector>
 
+#include "net/ServiceHosts.h"
 #include "net/Text.h"
 
 class QThreadPool;
 class QWidget;
 class ReportList;
-
-// Requests of one download that may be under way at once, pages and pictures together.
-inline constexpr int kParallelRequests = 6;
 
 // What a picture worker hands back.
 struct PictureOutcome {

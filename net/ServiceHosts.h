@@ -4,6 +4,11 @@
 
 #include "net/Text.h"
 
+// How many requests the program sends at once, pages, pictures and photos together. Declared here,
+// beside the hosts, for every feature: the service limits anonymous visitors per address, and
+// more parallel requests buy little against its latency.
+inline constexpr int kParallelRequests = 6;
+
 struct ServiceHosts {
   Text blog;       // scheme://host[:port] of the blog service
   Text albumList;  // album-list service

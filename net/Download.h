@@ -1,0 +1,110 @@
+#pragma once
+// The download engine's core: one file from one address, streamed into a temporary file beside its
+// target and renamed into place only when the whole body has arrived, with a few retries of
+// network-level failures. Every file the program takes from the network (blog pictures, photos,
+// the video player's cache) comes through here. Thread-safe; knows nothing of the windows. The
+// pool that runs many of these at once and waits for them is platform/DownloadPool.h.
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "net/Text.h"
+
+enum class DownloadStatus {
+  Saved,           // the whole body is in place at savedPath
+  AlreadyThere,    // keepExisting and a file already lay at the target: nothing was fetched
+  RefusedAddress,  // empty, not http(s), or not an address at all: no request made
+  RefusedPath,     // no target (a name that would leave its folder, or not GBK): no request made
+  ConnectFailed,   // host not found, connection refused or reset before any answer
+  HttpError,       // the server answered with a status of 400 or above (see httpStatus)
+  Throttled,       // 429 or 503 on every try: the service keeps refusing for now
+  Cut,             // the connection ended before the declared length (received of expected)
+  Stalled,         // no byte for the stall limit
+  TooLarge,        // more than the size limit
+  WriteFailed,     // the file could not be written (reason holds the system's words)
+};
+
+struct DownloadOutcome {
+  DownloadStatus status = DownloadStatus::RefusedAddress;
+  std::string reason;       // UTF-8, for messages: "HTTP 404", "传输中断（收到 100 / 2000 字节）" ...
+  int httpStatus = 0;       // of the last answer, 0 when none came
+  long long received = 0;   // body bytes of the last try
+  long long expected = -1;  // its declared length, -1 when none was declared
+  int attempts = 0;         // requests made (0 for AlreadyThere and the refusals)
+  Text savedPath;           // where the file lies (Saved and AlreadyThere)
+  std::string head;         // the first bytes of the saved body (up to 16)
+
+  bool Ok() const { return status == DownloadStatus::Saved || status == DownloadStatus::AlreadyThere; }
+};
+
+struct DownloadRequest {
+  Text address;  // used as built; bytes that cannot stand in a request line are escaped
+  Text target;   // GBK path with backslashes; the temporary file lies beside it
+  // Optional: the final path from the body's first bytes (a GIF or a JPEG name), in the same
+  // folder as target. Empty result: the file is not kept (WriteFailed).
+  std::function<Text(std::string_view head)> chooseTarget;
+  // A file already lying at target (a whole one: the engine only ever puts whole files in place)
+  // is kept and not fetched again.
+  bool keepExisting = false;
+};
+
+// How hard the engine tries. Tests lower the waits.
+struct RetryPolicy {
+  int networkRetries = 3;                       // after a connect failure, cut or stall
+  std::chrono::milliseconds backoff{500};       // doubled after each network retry
+  int throttleRetries = 4;                      // after 429 or 503
+  std::chrono::milliseconds throttleWait{5000}; // when the answer gives no Retry-After
+  std::chrono::milliseconds maxThrottleWait{60000};
+};
+RetryPolicy& DownloadRetryPolicy();
+
+class HostGate;
+
+// Downloads one file, blocking the calling thread (a pool worker). With a gate, every try first
+// waits for the address's host to be let through (see HostGate) and tells it how the try went.
+DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate = nullptr);
+
+// What a service's "too many requests" answers change: how many requests may run at once per
+// host (starting at the pool's size, halved on every 429/503, growing back by one after a run of
+// good answers) and a time before which no new request to that host starts. Thread-safe.
+class HostGate {
+ public:
+  explicit HostGate(int parallel);
+  ~HostGate();
+  HostGate(const HostGate&) = delete;
+  HostGate& operator=(const HostGate&) = delete;
+
+  // Blocks until a request to host may start; every Enter is matched by one Leave.
+  void Enter(const std::string& host);
+  void Leave(const std::string& host, bool throttled, std::chrono::milliseconds wait);
+  // The number of requests to host allowed at once now.
+  int Allowed(const std::string& host) const;
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
+// "host:port" of an address, lower case; the empty text when it has none.
+std::string HostOf(const Text& address);
+
+// Tallies the outcomes of one job for its completion message.
+class DownloadTally {
+ public:
+  void Add(const DownloadOutcome& outcome);
+  int Saved() const { return saved_; }
+  int AlreadyThere() const { return alreadyThere_; }
+  int Failed() const { return failed_; }
+  // The reason met most often among the failures (the first met on a tie); empty when none failed.
+  std::string MostCommonReason() const;
+
+ private:
+  int saved_ = 0;
+  int alreadyThere_ = 0;
+  int failed_ = 0;
+  std::vector<std::pair<std::string, int>> reasons_;
+};

@@ -15,23 +15,35 @@
 
 namespace {
 
-Text BoxText(QWidget* window, const char* utf8Name) {
-  if (!window) return Text();
+QString RawBoxText(QWidget* window, const char* utf8Name) {
+  if (!window) return QString();
   const QString name = QString::fromUtf8(utf8Name);
-  auto read = [window, name]() -> Text {
+  auto read = [window, name]() -> QString {
     auto* box = window->findChild<QLineEdit*>(name);
-    return box ? FromQString(box->text()) : Text();
+    return box ? box->text() : QString();
   };
   if (QThread::currentThread() == window->thread()) return read();
-  Text result;
+  QString result;
   QMetaObject::invokeMethod(window, read, Qt::BlockingQueuedConnection, &result);
   return result;
+}
+
+Text BoxText(QWidget* window, const char* utf8Name) {
+  return FromQString(RawBoxText(window, utf8Name));
 }
 
 }  // namespace
 
 Text AccountFolder(const Text& saveRoot, const Text& qq) {
   return saveRoot + qq;
+}
+
+QString QqBoxText(QWidget* window) {
+  return RawBoxText(window, "编辑框1");
+}
+
+QString SaveRootBoxText(QWidget* window) {
+  return RawBoxText(window, "保存位置");
 }
 
 Text QqNumberOf(QWidget* window) {

@@ -4,6 +4,8 @@
 // Safe to call from a worker thread: the read is then carried out by the user-interface thread,
 // which must be processing events at that moment.
 
+#include <QString>
+
 #include "net/Text.h"
 
 class QWidget;
@@ -13,6 +15,9 @@ class ReportList;
 // "D:\dl" and "12345" give "D:\dl12345", "D:\" and "12345" give "D:\12345".
 Text AccountFolder(const Text& saveRoot, const Text& qq);
 
+// The box texts exactly as typed, before any conversion.
+QString QqBoxText(QWidget* window);
+QString SaveRootBoxText(QWidget* window);
 // The text of 编辑框1, exactly as typed (GBK).
 Text QqNumberOf(QWidget* window);
 // The text of 保存位置 (GBK).

@@ -6,6 +6,8 @@
 #include "platform/ProgramAddress.h"
 #include "app/ProgramIcon.h"
 #include "app/WindowPlacement.h"
+#include "platform/ClickableLabel.h"
+#include "platform/DesignNames.h"
 #include "ui_AboutWindow.h"
 
 namespace {
@@ -17,19 +19,22 @@ constexpr int kClientHeight = 101;
 AboutWindow::AboutWindow(QWidget* owner) : QDialog(owner), ui_(new Ui::AboutWindow) {
   ui_->setupUi(this);
   SetUpInformationWindow(this, kClientWidth, kClientHeight);
-  ui_->图片框1->setPixmap(ProgramIcon().pixmap(32, 32));
+  auto* icon = findChild<QLabel*>(QString::fromUtf8(design::kAboutIcon));
+  auto* text = findChild<QLabel*>(QString::fromUtf8(design::kAboutText));
+  auto* address = findChild<LinkBox*>(QString::fromUtf8(design::kAboutAddress));
+  icon->setPixmap(ProgramIcon().pixmap(32, 32));
   // The Windows default interface font sets five lines 12 px apart, so "作者主页：" ends on the
   // line of the address box. The stand-in fonts here space their lines wider; one pixel less of
   // character height keeps the five lines inside the label and the two on one line.
-  ui_->标签1->setFont(SongFont(11));
+  text->setFont(SongFont(11));
   QFont linkFont = SongFont(11);
   linkFont.setUnderline(true);
-  ui_->网址->setFont(linkFont);
-  ui_->网址->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+  address->setFont(linkFont);
+  address->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
   // The box shows the site's name; a press opens the full address.
-  const QUrl address(QString::fromUtf8(kProgramAddress));
-  ui_->网址->setText(address.host());
-  ui_->网址->SetAddress(address.toString());
+  const QUrl home(QString::fromUtf8(kProgramAddress));
+  address->setText(home.host());
+  address->SetAddress(home.toString());
   CentreOnScreen(this);
 }
 

@@ -19,7 +19,10 @@
 #include "app/WindowPlacement.h"
 #include "blog/BlogHandlers.h"
 #include "platform/DesktopEffects.h"
+#include "platform/DesignNames.h"
+#include "platform/MainWindowControls.h"
 #include "platform/MainWindowInputs.h"
+#include "platform/ReportList.h"
 #include "ui_MainWindow.h"
 
 namespace {
@@ -31,20 +34,9 @@ constexpr int kStatusBarHeight = 20;
 
 }  // namespace
 
-const QList<ListColumns>& MainWindowListColumns() {
-  static const QList<ListColumns> columns = {
-      {"超级列表框_日志", {"编号", "日志标题", "日志分类", "发表日期", "日志ID"}, {50, 180, 110, 150, 100}},
-      {"超级列表框2", {"ID", "日志标题", "日志分类", "日志图片"}, {50, 160, 100, 300}},
-      {"超级列表框_相册", {"编号", "相册名", "封面地址", "数量", "相册ID"}, {40, 150, 150, 50, 190}},
-      {"超级列表框_相片", {"编号", "相片名", "相册名", "上传时间", "相片地址"}, {40, 150, 150, 100, 140}},
-      {"超级列表框_视频", {"编号", "视频标题", "视频地址"}, {40, 190, 350}},
-      {"超级列表框_日志1", {"编号", "日志标题", "日志分类", "日志ID"}, {40, 190, 110, 100}},
-  };
-  return columns;
-}
-
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(new Ui::MainWindow) {
   ui_->setupUi(this);
+  c_ = ControlsOf(this);
   setWindowIcon(ProgramIcon());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -55,10 +47,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(new Ui::MainW
   SetUpLists();
   SetUpStatusBar();
   SetUpLinks();
-  ui_->选择夹1->setCurrentIndex(0);
+  c_->main.tabs->setCurrentIndex(0);
   // Page controls start 21 px below the tab control's top edge, so the tabs must not be taller
   // than the Windows ones (about 20 px) or the pages would cut the top of their group boxes.
-  ui_->选择夹1->setStyleSheet(QStringLiteral(
+  c_->main.tabs->setStyleSheet(QStringLiteral(
       "QTabWidget::pane { border: 1px solid #9a9a9a; top: -1px; background: palette(window); }"
       "QTabBar::tab { height: 17px; padding: 0px 6px; border: 1px solid #9a9a9a;"
       "  border-bottom: none; border-top-left-radius: 2px; border-top-right-radius: 2px;"
@@ -67,13 +59,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(new Ui::MainW
       "QTabBar::tab:selected { background: palette(window); margin-top: 0px; height: 19px; }"));
   RememberPagePlaces();
   // The working lists lie behind the lists the user sees.
-  ui_->超级列表框_日志1->stackUnder(ui_->超级列表框_视频);
+  c_->video.titleList->stackUnder(c_->video.videoList);
   // The window-level controls lie on top of the tab control.
-  for (QWidget* w : {static_cast<QWidget*>(ui_->标签1), static_cast<QWidget*>(ui_->编辑框1),
-                     static_cast<QWidget*>(ui_->标签2), static_cast<QWidget*>(ui_->保存位置),
-                     static_cast<QWidget*>(ui_->浏览), static_cast<QWidget*>(ui_->使用说明),
-                     static_cast<QWidget*>(ui_->联系作者1), static_cast<QWidget*>(ui_->联系作者),
-                     static_cast<QWidget*>(ui_->到目录)})
+  const WindowControls& m = c_->main;
+  for (QWidget* w : std::initializer_list<QWidget*>{m.qqLabel, m.qqBox, m.saveRootLabel,
+                                                    m.saveRootBox, m.browse, m.helpLink,
+                                                    m.supportLink, m.contactLink, m.openFolder})
     w->raise();
 
   BuildTrayMenu();
@@ -86,24 +77,25 @@ MainWindow::~MainWindow() = default;
 void MainWindow::SetUpFonts() {
   const QFont yaHei = YaHeiFont(12);
   for (QWidget* w : findChildren<QPushButton*>()) w->setFont(yaHei);
-  for (QWidget* w : {static_cast<QWidget*>(ui_->编辑框1), static_cast<QWidget*>(ui_->保存位置),
-                     static_cast<QWidget*>(ui_->标签1), static_cast<QWidget*>(ui_->标签2)})
+  const WindowControls& m = c_->main;
+  for (QWidget* w : std::initializer_list<QWidget*>{m.qqBox, m.saveRootBox, m.qqLabel, m.saveRootLabel})
     w->setFont(yaHei);
-  ui_->状态条1->setFont(SongFont(12));
+  m.statusBar->setFont(SongFont(12));
 }
 
 void MainWindow::SetUpLists() {
   const QFont song = SongFont(14);
-  for (const ListColumns& c : MainWindowListColumns()) {
-    auto* list = findChild<ReportList*>(QString::fromUtf8(c.list));
-    list->SetColumns(c.titles, c.widths);
-    list->SetShowsCheckBoxes(list == ui_->超级列表框_日志);
+  for (const ControlSpec& spec : MainWindowControlTable()) {
+    if (spec.kind != ControlSpec::Kind::ReportList) continue;
+    auto* list = findChild<ReportList*>(QString::fromUtf8(spec.name));
+    list->SetColumns(spec.columns, spec.widths);
+    list->SetShowsCheckBoxes(spec.checkBoxes);
     list->setFont(song);
   }
 }
 
 void MainWindow::SetUpStatusBar() {
-  QStatusBar* bar = ui_->状态条1;
+  QStatusBar* bar = c_->main.statusBar;
   bar->setFixedHeight(kStatusBarHeight);
   bar->setSizeGripEnabled(false);
   struct Panel {
@@ -112,9 +104,9 @@ void MainWindow::SetUpStatusBar() {
     const char* text;
   };
   static const Panel panels[] = {
-      {"状态条1_1", 70, "欢迎使用"},
-      {"状态条1_2", 410, "QQ空间下载器：把向所有人开放的日志、相册和视频保存到本地"},
-      {"状态条1_3", 150, "版本 3.5 20131029"},
+      {design::kStatusPanel1, 70, "欢迎使用"},
+      {design::kStatusPanel2, 410, "QQ空间下载器：把向所有人开放的日志、相册和视频保存到本地"},
+      {design::kStatusPanel3, 150, "版本 3.5 20131029"},
   };
   // Ordinary (not permanent) widgets: a job's message covers them and they come back after it.
   for (const Panel& p : panels) {
@@ -127,39 +119,39 @@ void MainWindow::SetUpStatusBar() {
 }
 
 void MainWindow::SetUpLinks() {
-  ui_->联系作者1->SetAddress(ProgramPage("support"));
-  ui_->联系作者->SetAddress(ProgramPage("contact"));
+  c_->main.supportLink->SetAddress(QString::fromStdString(ProgramPage("support")));
+  c_->main.contactLink->SetAddress(QString::fromStdString(ProgramPage("contact")));
 }
 
 void MainWindow::ConnectHandlers() {
-  connect(ui_->浏览, &QPushButton::clicked, this, &MainWindow::BrowseSaveFolder);
-  connect(ui_->到目录, &QPushButton::clicked, this, &MainWindow::OpenAccountFolder);
-  connect(ui_->使用说明, &ClickableLabel::pressed, this, &MainWindow::ShowHelpWindow);
+  connect(c_->main.browse, &QPushButton::clicked, this, &MainWindow::BrowseSaveFolder);
+  connect(c_->main.openFolder, &QPushButton::clicked, this, &MainWindow::OpenAccountFolder);
+  connect(c_->main.helpLink, &ClickableLabel::pressed, this, &MainWindow::ShowHelpWindow);
 
   // Blog page.
-  connect(ui_->查看日志, &QPushButton::clicked, this, [this] { ListBlogs(this); });
-  connect(ui_->超级列表框_日志, &ReportList::Clicked, this, [this] { ToggleBlogCheck(this); });
-  connect(ui_->超级列表框_日志, &ReportList::HeaderClicked, this,
+  connect(c_->blog.list, &QPushButton::clicked, this, [this] { ListBlogs(this); });
+  connect(c_->blog.blogList, &ReportList::Clicked, this, [this] { ToggleBlogCheck(this); });
+  connect(c_->blog.blogList, &ReportList::HeaderClicked, this,
           [this](int column) { SortBlogList(this, column); });
-  connect(ui_->标签_全选, &ClickableLabel::pressed, this, [this] { CheckAllBlogs(this); });
-  connect(ui_->标签_反选, &ClickableLabel::pressed, this, [this] { InvertBlogChecks(this); });
-  connect(ui_->下载, &QPushButton::clicked, this, [this] { DownloadBlogs(this); });
-  connect(ui_->保存为文本, &QPushButton::clicked, this, [this] { ExportPlainText(this); });
-  connect(ui_->生成CHM, &QPushButton::clicked, this, [this] { BuildChmEbook(this); });
+  connect(c_->blog.checkAll, &ClickableLabel::pressed, this, [this] { CheckAllBlogs(this); });
+  connect(c_->blog.invertChecks, &ClickableLabel::pressed, this, [this] { InvertBlogChecks(this); });
+  connect(c_->blog.download, &QPushButton::clicked, this, [this] { DownloadBlogs(this); });
+  connect(c_->blog.exportText, &QPushButton::clicked, this, [this] { ExportPlainText(this); });
+  connect(c_->blog.buildChm, &QPushButton::clicked, this, [this] { BuildChmEbook(this); });
 
   // Album page.
-  connect(ui_->查看相册, &QPushButton::clicked, this, [this] { ListAlbums(this); });
-  connect(ui_->超级列表框_相册, &ReportList::DoubleClicked, this, [this] { ListAlbumPhotos(this); });
-  connect(ui_->下载1, &QPushButton::clicked, this, [this] { DownloadPhotos(this); });
+  connect(c_->album.list, &QPushButton::clicked, this, [this] { ListAlbums(this); });
+  connect(c_->album.albumList, &ReportList::DoubleClicked, this, [this] { ListAlbumPhotos(this); });
+  connect(c_->album.download, &QPushButton::clicked, this, [this] { DownloadPhotos(this); });
 
   // Video page.
-  connect(ui_->查看视频, &QPushButton::clicked, this, [this] { ListVideos(this); });
-  connect(ui_->超级列表框_视频, &ReportList::DoubleClicked, this, [this] { OpenVideoWindow(this); });
+  connect(c_->video.list, &QPushButton::clicked, this, [this] { ListVideos(this); });
+  connect(c_->video.videoList, &ReportList::DoubleClicked, this, [this] { OpenVideoWindow(this); });
 }
 
 void MainWindow::BuildTrayMenu() {
-  trayMenu_ = new QMenu(QStringLiteral("托盘菜单"), this);
-  trayMenu_->setObjectName(QStringLiteral("托盘菜单"));
+  trayMenu_ = new QMenu(QString::fromUtf8(design::kTrayMenu), this);
+  trayMenu_->setObjectName(QString::fromUtf8(design::kTrayMenu));
   trayMenu_->addAction(QStringLiteral("显示程序"), this, &MainWindow::ShowMainWindow);
   trayMenu_->addAction(QStringLiteral("隐藏程序"), this, &MainWindow::HideMainWindow);
   trayMenu_->addSeparator();
@@ -173,14 +165,14 @@ void MainWindow::BuildTrayMenu() {
 // corner; a page itself starts below the tab bar, so each control is shifted by the page's
 // offset once the tab control has laid out its pages.
 void MainWindow::RememberPagePlaces() {
-  QTabWidget* tabs = ui_->选择夹1;
+  QTabWidget* tabs = c_->main.tabs;
   for (int i = 0; i < tabs->count(); ++i)
     for (QWidget* w : tabs->widget(i)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       pagePlaces_.push_back({w, w->pos()});
 }
 
 void MainWindow::PlacePageControls() {
-  QTabWidget* tabs = ui_->选择夹1;
+  QTabWidget* tabs = c_->main.tabs;
   auto* stack = tabs->findChild<QStackedWidget*>();
   if (!stack) return;
   const QPoint offset = stack->mapTo(tabs, QPoint(0, 0));
@@ -204,7 +196,7 @@ void MainWindow::ShowAtStart() {
 
 void MainWindow::BrowseSaveFolder() {
   const QString folder = Desktop().PickFolder(this, QStringLiteral("选择保存目录"));
-  ui_->保存位置->setText(QDir::toNativeSeparators(folder));
+  c_->main.saveRootBox->setText(QDir::toNativeSeparators(folder));
 }
 
 void MainWindow::OpenAccountFolder() {
@@ -272,7 +264,7 @@ void MainWindow::HideMainWindow() {
 }
 
 void MainWindow::OpenUpdatePage() {
-  Desktop().Open(QUrl(ProgramPage("releases")));
+  Desktop().Open(QUrl(QString::fromStdString(ProgramPage("releases"))));
 }
 
 void MainWindow::ShowAboutWindow() {

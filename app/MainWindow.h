@@ -1,7 +1,8 @@
 #pragma once
 // The main window: the QQ number and save location boxes, the tab control with the blog, album
 // and video pages, the status bar with the credits, the tray icon and its menu. Every control
-// carries its design name as objectName; the handlers find the controls by those names.
+// carries its design name as objectName; the handlers reach the controls through the typed
+// groups of platform/MainWindowControls.h.
 
 #include <QMainWindow>
 #include <QList>
@@ -9,20 +10,13 @@
 #include <QStringList>
 #include <memory>
 
+struct MainWindowControls;
 class QMenu;
 class QSystemTrayIcon;
 
 namespace Ui {
 class MainWindow;
 }
-
-// Column titles and initial widths of each report list, by list name.
-struct ListColumns {
-  const char* list;
-  QStringList titles;
-  QList<int> widths;
-};
-const QList<ListColumns>& MainWindowListColumns();
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -72,6 +66,7 @@ class MainWindow : public QMainWindow {
   void ShowCentred();
 
   std::unique_ptr<Ui::MainWindow> ui_;
+  const MainWindowControls* c_ = nullptr;  // looked up once, right after the design is set up
   QMenu* trayMenu_ = nullptr;
   QSystemTrayIcon* trayIcon_ = nullptr;
   // The controls of the tab pages with their places measured from the tab control.

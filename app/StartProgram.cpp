@@ -5,7 +5,7 @@
 
 #include "app/MainWindow.h"
 #include "app/ProgramIcon.h"
-#include "net/ProgramState.h"
+#include "app/ProgramState.h"
 
 // On Windows, Qt initialises OLE for the user-interface thread itself when the first window
 // is created, so nothing is needed here for the browser boxes.

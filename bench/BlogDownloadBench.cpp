@@ -18,9 +18,9 @@
 #include "blog/BlogDownload.h"
 #include "blog/BlogHandlers.h"
 #include "net/Conversions.h"
-#include "net/ProgramState.h"
+#include "app/ProgramState.h"
 #include "net/ServiceHosts.h"
-#include "tests/support/BlogTestWindow.h"
+#include "tests/support/TestMainWindow.h"
 #include "tests/support/SampleRows.h"
 #include "tests/support/TestDesktop.h"
 #include "tools/SampleSpace.h"
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   TestDesktop desktop;  // boxes are answered at once and remembered
 
   QTemporaryDir tmp;
-  BlogTestWindow w;
+  TestMainWindow w;
   w.SetQq(QString::fromStdString(qq));
   w.SetSaveRoot(tmp.path() + "/dl");
   FillBlogRows(w.blogList, *account);

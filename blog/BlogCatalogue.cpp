@@ -1,20 +1,9 @@
 #include "blog/BlogCatalogue.h"
 
-#include <QCoreApplication>
-#include <QWidget>
-
-#include "blog/BlogHandlers.h"
 #include "net/Conversions.h"
-#include "net/PageFetch.h"
+#include "net/ParseState.h"
 #include "net/PatternScan.h"
-#include "net/ProgramState.h"
-#include "net/ServiceHosts.h"
-#include "platform/DesktopEffects.h"
 #include "platform/Gbk.h"
-#include "platform/JobStatus.h"
-#include "platform/MainWindowInputs.h"
-#include "platform/QtText.h"
-#include "platform/ReportList.h"
 
 namespace {
 
@@ -24,10 +13,6 @@ constexpr std::string_view kSummariesQuery =
 
 Text SummariesPath(const Text& qq, const Text& num) {
   return JoinTexts({kSummariesPath, qq, kSummariesQuery, num});
-}
-
-Text FetchAnswer(const Text& address) {
-  return RunWhilePainting([address] { return FetchPageText(address); });
 }
 
 }  // namespace
@@ -62,7 +47,7 @@ Text CleanUpSummaries(const Text& answer) {
 }
 
 std::vector<BlogRow> CutBlogRows(const Text& answer) {
-  ProgramState& state = Program();
+  ParseState& state = SharedParse();
   state.ParseBuffer = CleanUpSummaries(answer);
   const int n = ScanMatches("<img(.*?)>");
   std::vector<BlogRow> rows;
@@ -90,57 +75,4 @@ Text NoBlogMessage() {
 
 Text EnterQqMessage() {
   return ToGbk("请输入QQ号码！");
-}
-
-namespace {
-
-ReportList* BlogListOf(QWidget* window) {
-  return ListOf(window, "超级列表框_日志");
-}
-
-}  // namespace
-
-void ListBlogs(QWidget* window) {
-  FillBlogList(window, QqNumberOf(window));
-}
-
-void FillBlogList(QWidget* window, const Text& qq) {
-  // What the user did before the click is handled first, once.
-  QCoreApplication::processEvents();
-  ReportList* list = BlogListOf(window);
-  if (!list) return;
-  list->DeleteAllRows();
-
-  // The box is read again for the test; the number sent is the one passed in, as typed.
-  if (RemoveSpaces(QqNumberOf(window)).empty()) {
-    Desktop().ShowMessage(window, ToQString(EnterQqMessage()));
-    return;
-  }
-
-  ProgramState& state = Program();
-  std::vector<BlogRow> rows;
-  {
-    JobStatus status(window, QStringLiteral("读取日志列表…"));
-    state.ParseBuffer = FetchAnswer(Hosts().blog + CountRequestPath(qq));
-    const long long count = CutBlogCount(state.ParseBuffer);
-    const Text answer = FetchAnswer(Hosts().blog + ListRequestPath(qq, count));
-    state.ParseBuffer = answer;
-    rows = CutBlogRows(answer);
-  }
-
-  for (const BlogRow& r : rows) {
-    const int row = list->InsertRow();
-    list->SetCell(row, 0, r.number);
-    list->SetCell(row, 1, r.title);
-    list->SetCell(row, 2, r.category);
-    list->SetCell(row, 3, r.pubTime);
-    list->SetCell(row, 4, r.blogId);
-    list->SetCheckMark(row, 1);
-  }
-  list->SetCurrentRow(0);
-
-  if (list->Cell(0, 0).empty())
-    Desktop().ShowMessage(window, ToQString(NoBlogMessage()));
-  else
-    Desktop().ShowMessage(window, ToQString(BlogCountMessage(static_cast<long long>(rows.size()))));
 }

@@ -11,12 +11,13 @@
 #include "net/Conversions.h"
 #include "net/PageFetch.h"
 #include "net/PatternScan.h"
-#include "net/ProgramState.h"
+#include "net/ParseState.h"
 #include "net/ServiceHosts.h"
 #include "platform/DesktopEffects.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
 #include "platform/JobStatus.h"
+#include "platform/MainWindowControls.h"
 #include "platform/MainWindowInputs.h"
 #include "platform/QtText.h"
 #include "platform/ReportList.h"
@@ -82,7 +83,7 @@ void DownloadBlogPages(BlogDownloadJob& job) {
     ahead.pop_front();
     WaitWhilePainting(fetch);
 
-    ProgramState& program = Program();
+    ParseState& program = SharedParse();
     program.ParseBuffer = fetch.result();
     Text body = CutArticleBody(program.ParseBuffer);
 
@@ -175,9 +176,10 @@ bool WriteBlogIndex(const ReportList& blogList, const Text& accountFolder) {
 }
 
 void DownloadBlogs(QWidget* window) {
-  auto* blogList = ListOf(window, "超级列表框_日志");
-  auto* pictureList = ListOf(window, "超级列表框2");
-  if (!blogList || !pictureList) return;
+  const MainWindowControls* controls = ControlsOf(window);
+  if (!controls) return;
+  ReportList* blogList = controls->blog.blogList;
+  ReportList* pictureList = controls->blog.pictureList;
 
   const Text saveRoot = SaveRootOf(window);
   const Text qq = QqNumberOf(window);

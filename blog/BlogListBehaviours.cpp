@@ -3,13 +3,14 @@
 
 #include "blog/BlogHandlers.h"
 #include "blog/ListSort.h"
-#include "platform/MainWindowInputs.h"
+#include "platform/MainWindowControls.h"
 #include "platform/ReportList.h"
 
 namespace {
 
 ReportList* BlogList(QWidget* window) {
-  return ListOf(window, "超级列表框_日志");
+  const MainWindowControls* c = ControlsOf(window);
+  return c ? c->blog.blogList : nullptr;
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include <QStatusBar>
 #include <QWidget>
 
+#include "platform/MainWindowControls.h"
+
 namespace {
 QStatusBar* StatusBarOf(QWidget* window) {
-  return window ? window->findChild<QStatusBar*>(QStringLiteral("状态条1")) : nullptr;
+  const MainWindowControls* c = ControlsOf(window);
+  return c ? c->main.statusBar : nullptr;
 }
 }  // namespace
 

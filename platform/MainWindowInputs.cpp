@@ -10,26 +10,24 @@
 
 #include "platform/DesktopEffects.h"
 #include "platform/FileSystem.h"
+#include "platform/MainWindowControls.h"
 #include "platform/QtText.h"
-#include "platform/ReportList.h"
 
 namespace {
 
-QString RawBoxText(QWidget* window, const char* utf8Name) {
+enum class Box { QqNumber, SaveRoot };
+
+QString RawBoxText(QWidget* window, Box which) {
   if (!window) return QString();
-  const QString name = QString::fromUtf8(utf8Name);
-  auto read = [window, name]() -> QString {
-    auto* box = window->findChild<QLineEdit*>(name);
-    return box ? box->text() : QString();
+  auto read = [window, which]() -> QString {
+    const MainWindowControls* c = ControlsOf(window);
+    if (!c) return QString();
+    return (which == Box::QqNumber ? c->main.qqBox : c->main.saveRootBox)->text();
   };
   if (QThread::currentThread() == window->thread()) return read();
   QString result;
   QMetaObject::invokeMethod(window, read, Qt::BlockingQueuedConnection, &result);
   return result;
-}
-
-Text BoxText(QWidget* window, const char* utf8Name) {
-  return FromQString(RawBoxText(window, utf8Name));
 }
 
 }  // namespace
@@ -39,19 +37,19 @@ Text AccountFolder(const Text& saveRoot, const Text& qq) {
 }
 
 QString QqBoxText(QWidget* window) {
-  return RawBoxText(window, "编辑框1");
+  return RawBoxText(window, Box::QqNumber);
 }
 
 QString SaveRootBoxText(QWidget* window) {
-  return RawBoxText(window, "保存位置");
+  return RawBoxText(window, Box::SaveRoot);
 }
 
 Text QqNumberOf(QWidget* window) {
-  return BoxText(window, "编辑框1");
+  return FromQString(QqBoxText(window));
 }
 
 Text SaveRootOf(QWidget* window) {
-  return BoxText(window, "保存位置");
+  return FromQString(SaveRootBoxText(window));
 }
 
 Text AccountFolderOf(QWidget* window) {
@@ -67,8 +65,4 @@ void OpenAccountFolder(QWidget* window) {
   if (!native) return;
   const QString path = QFileInfo(QString::fromStdString(native->string())).absoluteFilePath();
   Desktop().Open(QUrl::fromLocalFile(path));
-}
-
-ReportList* ListOf(QWidget* window, const char* name) {
-  return window ? window->findChild<ReportList*>(QString::fromUtf8(name)) : nullptr;
 }

@@ -14,7 +14,8 @@
 
 #include "app/MainWindow.h"
 #include "app/ProgramIcon.h"
-#include "net/ProgramState.h"
+#include "platform/MainWindowControls.h"
+#include "app/ProgramState.h"
 #include "net/ServiceHosts.h"
 #include "platform/DesktopEffects.h"
 #include "platform/FileSystem.h"
@@ -44,10 +45,6 @@ void Save(QWidget* window, const QString& file) {
   std::printf("saved %s\n", file.toStdString().c_str());
 }
 
-void Click(QWidget* window, const char16_t* name) {
-  window->findChild<QPushButton*>(QString::fromUtf16(name))->click();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,17 +66,18 @@ int main(int argc, char** argv) {
   {
     MainWindow main;
     main.ShowAtStart();
-    main.findChild<QLineEdit*>(QStringLiteral("编辑框1"))->setText(qq);
-    main.findChild<QLineEdit*>(QStringLiteral("保存位置"))->setText(saveRoot + "/dl");
+    const MainWindowControls& controls = *ControlsOf(&main);
+    controls.main.qqBox->setText(qq);
+    controls.main.saveRootBox->setText(saveRoot + "/dl");
 
     QElapsedTimer timer;
     timer.start();
-    Click(&main, u"查看日志");
+    controls.blog.list->click();
     std::printf("listing: %lld ms\n", static_cast<long long>(timer.elapsed()));
     Save(&main, folder + "/walkthrough-listed.png");
 
     timer.restart();
-    Click(&main, u"下载");
+    controls.blog.download->click();
     std::printf("download: %lld ms, %zu requests\n", static_cast<long long>(timer.elapsed()),
                 space.RequestLog().size());
     Save(&main, folder + "/walkthrough-downloaded.png");

@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 
-#include "app/ClickableLabel.h"
+#include "platform/ClickableLabel.h"
 #include "app/MainWindow.h"
 #include "platform/ProgramAddress.h"
 #include "platform/ReportList.h"

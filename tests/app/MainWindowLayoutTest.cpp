@@ -16,9 +16,10 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 
-#include "app/ClickableLabel.h"
+#include "platform/ClickableLabel.h"
 #include "app/MainWindow.h"
 #include "platform/JobStatus.h"
+#include "platform/MainWindowControls.h"
 #include "platform/ReportList.h"
 #include "support/TestDesktop.h"
 #include "WidgetTestSupport.h"
@@ -313,6 +314,45 @@ TEST_F(MainWindowLayout, StatusBarCarriesThreeCreditPanelsThatAJobsMessageCovers
   }
   EXPECT_TRUE(bar->currentMessage().isEmpty());
   for (QLabel* panel : panels) EXPECT_TRUE(panel->isVisible()) << "the credits are back";
+}
+
+}  // namespace
+
+namespace {
+
+// The controls the handlers reach are looked up by the names of one table; the design must hold
+// every one of them, of the right kind, or a handler would find nothing.
+TEST_F(MainWindowLayout, DesignHoldsEveryControlOfTheTableWithItsKind) {
+  QStringList missing;
+  const MainWindowControls c = FindMainWindowControls(&window, &missing);
+  EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+  EXPECT_EQ(ControlsOf(&window)->blog.blogList, c.blog.blogList);
+  for (const ControlSpec& spec : MainWindowControlTable()) {
+    if (spec.kind != ControlSpec::Kind::ReportList) continue;
+    SCOPED_TRACE(spec.name);
+    auto* list = Find<ReportList>(spec.name);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->ColumnCount(), spec.columns.size());
+    EXPECT_EQ(list->ShowsCheckBoxes(), spec.checkBoxes);
+  }
+}
+
+TEST(MainWindowControlTable, AControlMissingOrOfAnotherKindIsNamed) {
+  QWidget window;
+  CreateControlsFromTable(&window);
+  QStringList missing;
+  FindMainWindowControls(&window, &missing);
+  EXPECT_TRUE(missing.isEmpty());
+
+  delete window.findChild<QWidget*>(QStringLiteral("超级列表框_相片"));
+  auto* wrongKind = window.findChild<QWidget*>(QStringLiteral("下载1"));
+  wrongKind->setObjectName(QString());
+  (new QLabel(&window))->setObjectName(QStringLiteral("下载1"));
+  const MainWindowControls c = FindMainWindowControls(&window, &missing);
+  EXPECT_EQ(missing, QStringList({QStringLiteral("超级列表框_相片"), QStringLiteral("下载1")}));
+  EXPECT_EQ(c.album.photoList, nullptr);
+  EXPECT_EQ(c.album.download, nullptr);
+  EXPECT_EQ(ControlsOf(&window), nullptr) << "handlers given such a window do nothing";
 }
 
 }  // namespace

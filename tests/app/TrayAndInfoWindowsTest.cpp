@@ -10,7 +10,7 @@
 #include <QSystemTrayIcon>
 
 #include "app/AboutWindow.h"
-#include "app/ClickableLabel.h"
+#include "platform/ClickableLabel.h"
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
 #include "platform/ProgramAddress.h"
@@ -113,7 +113,7 @@ TEST_F(Tray, HideThenShowItemsBringTheWindowBackCentred) {
 TEST_F(Tray, UpdateItemOpensTheProgramsReleasesPage) {
   Item("查看更新")->trigger();
   ASSERT_EQ(desktop.opened.size(), 1u);
-  EXPECT_EQ(desktop.opened[0], QUrl(ProgramPage("releases")));
+  EXPECT_EQ(desktop.opened[0], QUrl(QString::fromStdString(ProgramPage("releases"))));
   EXPECT_TRUE(desktop.opened[0].toString().startsWith(QString::fromUtf8(kProgramAddress)));
 }
 

@@ -7,7 +7,7 @@
 
 #include "blog/BlogCatalogue.h"
 #include "blog/BlogPages.h"
-#include "net/ProgramState.h"
+#include "app/ProgramState.h"
 #include "tools/SampleAnswers.h"
 #include "tools/SampleSpace.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "blog/BlogCatalogue.h"
-#include "net/ProgramState.h"
+#include "app/ProgramState.h"
 #include "platform/Gbk.h"
 
 namespace {

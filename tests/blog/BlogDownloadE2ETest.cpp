@@ -15,11 +15,11 @@
 #include "blog/BlogHandlers.h"
 #include "blog/BlogPages.h"
 #include "net/Conversions.h"
-#include "net/ProgramState.h"
+#include "app/ProgramState.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
-#include "support/BlogTestWindow.h"
+#include "support/TestMainWindow.h"
 #include "support/SampleRows.h"
 #include "support/TestDesktop.h"
 #include "tools/SampleSpace.h"
@@ -125,7 +125,7 @@ class BlogDownloadE2E : public ::testing::Test {
 
   sample::SampleSpace space;
   TestDesktop desktop;
-  BlogTestWindow window;
+  TestMainWindow window;
   QTemporaryDir tmp;
   const sample::Account* account = nullptr;
   Text accountFolder;

@@ -10,10 +10,10 @@
 
 #include "blog/BlogHandlers.h"
 #include "net/Conversions.h"
-#include "net/ProgramState.h"
+#include "app/ProgramState.h"
 #include "net/ServiceHosts.h"
 #include "platform/Gbk.h"
-#include "support/BlogTestWindow.h"
+#include "support/TestMainWindow.h"
 #include "support/TestDesktop.h"
 #include "tools/SampleSpace.h"
 
@@ -62,7 +62,7 @@ class BlogListE2ETest : public ::testing::Test {
 
   sample::SampleSpace space;
   TestDesktop desktop;
-  BlogTestWindow window;
+  TestMainWindow window;
 };
 
 TEST_F(BlogListE2ETest, TypicalAccountGivesOneCheckedRowPerArticle) {

@@ -7,7 +7,7 @@
 #include "blog/BlogHandlers.h"
 #include "blog/ListSort.h"
 #include "platform/Gbk.h"
-#include "support/BlogTestWindow.h"
+#include "support/TestMainWindow.h"
 
 namespace {
 
@@ -168,7 +168,7 @@ class ListSortTest : public ::testing::Test {
     Fill(rows);
   }
 
-  BlogTestWindow window;
+  TestMainWindow window;
 };
 
 bool operator==(const RowData& a, const RowData& b) {

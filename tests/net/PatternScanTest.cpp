@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "net/PatternScan.h"
-#include "net/ProgramState.h"
+#include "app/ProgramState.h"
 #include "platform/Gbk.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
 #include "app/ProgramIcon.h"
+#include "platform/MainWindowControls.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
   MainWindow main;
   main.ShowAtStart();
   Save(&main, folder + "/main-window.png");
-  auto* tabs = main.findChild<QTabWidget*>(QStringLiteral("选择夹1"));
+  QTabWidget* tabs = ControlsOf(&main)->main.tabs;
   tabs->setCurrentIndex(1);
   Save(&main, folder + "/main-window-albums.png");
   tabs->setCurrentIndex(2);

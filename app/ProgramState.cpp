@@ -1,4 +1,4 @@
-#include "net/ProgramState.h"
+#include "app/ProgramState.h"
 
 namespace {
 std::unique_ptr<ProgramState> state;

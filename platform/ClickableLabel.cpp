@@ -1,4 +1,4 @@
-#include "app/ClickableLabel.h"
+#include "platform/ClickableLabel.h"
 
 #include <QMouseEvent>
 #include <QUrl>

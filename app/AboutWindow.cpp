@@ -23,8 +23,8 @@ AboutWindow::AboutWindow(QWidget* owner) : QDialog(owner), ui_(new Ui::AboutWind
   auto* text = findChild<QLabel*>(QString::fromUtf8(design::kAboutText));
   auto* address = findChild<LinkBox*>(QString::fromUtf8(design::kAboutAddress));
   icon->setPixmap(ProgramIcon().pixmap(32, 32));
-  // The Windows default interface font sets five lines 12 px apart, so "作者主页：" ends on the
-  // line of the address box. The stand-in fonts here space their lines wider; one pixel less of
+  // The design sets the label's five lines 12 px apart, so that "作者主页：" ends on the line of
+  // the address box. The Chinese fonts at hand space their lines wider; one pixel less of
   // character height keeps the five lines inside the label and the two on one line.
   text->setFont(SongFont(11));
   QFont linkFont = SongFont(11);

@@ -1,6 +1,6 @@
 #pragma once
-// The window fonts. 微软雅黑 and 宋体 exist only on Windows; elsewhere the next family that is
-// installed and holds Chinese glyphs is used, so no text shows as empty boxes.
+// The window fonts. The designs name 微软雅黑 and 宋体; where they are not installed, the next
+// family that is and holds Chinese glyphs is used, so no text shows as empty boxes.
 
 #include <QFont>
 

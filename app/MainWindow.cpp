@@ -48,8 +48,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(new Ui::MainW
   SetUpStatusBar();
   SetUpLinks();
   c_->main.tabs->setCurrentIndex(0);
-  // Page controls start 21 px below the tab control's top edge, so the tabs must not be taller
-  // than the Windows ones (about 20 px) or the pages would cut the top of their group boxes.
+  // Page controls start 21 px below the tab control's top edge, so the tabs must stay about 20 px
+  // tall or the pages would cut the top of their group boxes.
   c_->main.tabs->setStyleSheet(QStringLiteral(
       "QTabWidget::pane { border: 1px solid #9a9a9a; top: -1px; background: palette(window); }"
       "QTabBar::tab { height: 17px; padding: 0px 6px; border: 1px solid #9a9a9a;"

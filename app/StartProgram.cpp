@@ -7,8 +7,6 @@
 #include "app/ProgramIcon.h"
 #include "app/ProgramState.h"
 
-// On Windows, Qt initialises OLE for the user-interface thread itself when the first window
-// is created, so nothing is needed here for the browser boxes.
 int StartProgram(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setWindowIcon(ProgramIcon());

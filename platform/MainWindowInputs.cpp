@@ -58,8 +58,8 @@ Text AccountFolderOf(QWidget* window) {
 
 void OpenAccountFolder(QWidget* window) {
   const Text folder = AccountFolderOf(window);
-  // The Windows shell opens nothing for a missing folder; the desktops here would show an error
-  // box of their own, so a missing folder is not handed to them at all.
+  // A missing folder is not handed to the desktop at all: it would show an error box of its own,
+  // and this button reports nothing.
   if (!files::IsFolder(folder)) return;
   const auto native = files::NativePath(folder);
   if (!native) return;

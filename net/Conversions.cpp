@@ -1,7 +1,6 @@
 #include "net/Conversions.h"
 
 #include <cctype>
-#include <cmath>
 #include <limits>
 
 Text NumberToText(long long n) {
@@ -43,13 +42,6 @@ long long TextToInteger(std::string_view t) {
     value = value * 10 + digit;
   }
   return negative ? -value : value;
-}
-
-long long RealToInteger(double d) {
-  if (std::isnan(d)) return 0;
-  if (d >= 9.2e18) return std::numeric_limits<long long>::max();
-  if (d <= -9.2e18) return std::numeric_limits<long long>::min();
-  return static_cast<long long>(std::trunc(d));
 }
 
 Text JoinTexts(std::initializer_list<std::string_view> parts) {

@@ -16,7 +16,5 @@ Text NumberToText(long long n);
 // equivalents; leading white space is skipped, then an optional sign and the digits are read.
 // Anything that does not start with a number reads as 0.
 long long TextToInteger(std::string_view t);
-// Truncation toward zero.
-long long RealToInteger(double d);
 // Joins texts in order without separator.
 Text JoinTexts(std::initializer_list<std::string_view> parts);

@@ -26,12 +26,10 @@ TEST(Conversions, TextToInteger) {
   for (const auto& c : cases) EXPECT_EQ(TextToInteger(c.text), c.expected) << c.text;
 }
 
-TEST(Conversions, NumberToTextRealToIntegerJoin) {
+TEST(Conversions, NumberToTextAndJoin) {
   EXPECT_EQ(NumberToText(0), "0");
   EXPECT_EQ(NumberToText(57), "57");
   EXPECT_EQ(NumberToText(-15), "-15");
-  EXPECT_EQ(RealToInteger(2.9), 2);
-  EXPECT_EQ(RealToInteger(-2.9), -2);
   EXPECT_EQ(JoinTexts({"a", "", "bc"}), "abc");
   EXPECT_EQ(JoinTexts({}), "");
 }

@@ -1,6 +1,6 @@
 #include "app/AboutWindow.h"
 
-#include <QUrl>
+#include <QFontMetrics>
 
 #include "app/Fonts.h"
 #include "platform/ProgramAddress.h"
@@ -26,10 +26,16 @@ AboutWindow::AboutWindow(QWidget* owner) : QDialog(owner), ui_(new Ui::AboutWind
   linkFont.setUnderline(true);
   ui_->网址->setFont(linkFont);
   ui_->网址->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-  // The box shows the site's name; a press opens the full address.
-  const QUrl address(QString::fromUtf8(kProgramAddress));
-  ui_->网址->setText(address.host());
-  ui_->网址->SetAddress(address.toString());
+  // The box shows the whole address of the home page, and a press opens it.
+  const QString address = QString::fromUtf8(kProgramAddress);
+  ui_->网址->setText(address);
+  ui_->网址->SetAddress(address);
+  // The whole address fits the box's width: the font steps down until it does.
+  while (linkFont.pixelSize() > 8 &&
+         QFontMetrics(linkFont).horizontalAdvance(address) > ui_->网址->width()) {
+    linkFont.setPixelSize(linkFont.pixelSize() - 1);
+    ui_->网址->setFont(linkFont);
+  }
   CentreOnScreen(this);
 }
 

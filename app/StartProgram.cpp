@@ -10,6 +10,10 @@
 // On Windows, Qt initialises OLE for the user-interface thread itself when the first window
 // is created, so nothing is needed here for the browser boxes.
 int StartProgram(int argc, char** argv) {
+  return StartProgram(argc, argv, nullptr);
+}
+
+int StartProgram(int argc, char** argv, const std::function<void(QWidget* mainWindow)>& prepare) {
   QApplication app(argc, argv);
   QApplication::setWindowIcon(ProgramIcon());
   // A save location typed as a relative path lies under the program's folder.
@@ -17,6 +21,7 @@ int StartProgram(int argc, char** argv) {
   CreateProgramState();
   {
     MainWindow window;
+    if (prepare) prepare(&window);
     window.ShowAtStart();
     QApplication::exec();
   }  // the windows go first, taking the tray icon with them

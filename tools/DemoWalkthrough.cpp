@@ -21,6 +21,7 @@
 #include "platform/Gbk.h"
 #include "platform/QtText.h"
 #include "tools/SampleSpace.h"
+#include "tools/SampleTrial.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
   const QString saveRoot = argc > 3 ? QString::fromLocal8Bit(argv[3]) : temporary.path();
   {
     MainWindow main;
+    ShowSampleSpaceNote(&main, space.BaseUrl());
     main.ShowAtStart();
     main.findChild<QLineEdit*>(QStringLiteral("编辑框1"))->setText(qq);
     main.findChild<QLineEdit*>(QStringLiteral("保存位置"))->setText(saveRoot + "/dl");

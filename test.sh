@@ -1,10 +1,34 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with tests (and the benchmarks, so they keep compiling) and runs
-# the whole suite through CTest.
+# the whole suite through CTest; then runs every test program once more as a whole, in shuffled
+# order, so that state one test leaves behind for another cannot hide.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DQZ_BUILD_TESTS=ON -DQZ_BUILD_BENCH=ON
 cmake --build build
 cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 "$@"
+status=0
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 "$@" || status=1
+
+echo "Each test program as a whole, in shuffled order:"
+failed=()
+passed=0
+while IFS= read -r program; do
+  log=$(mktemp)
+  if QT_QPA_PLATFORM=offscreen timeout 900 "$program" --gtest_shuffle >"$log" 2>&1; then
+    echo "  passed  $program ($(grep -o 'seed of [0-9]*' "$log" | head -1))"
+    passed=$((passed + 1))
+  else
+    echo "  FAILED  $program"
+    cat "$log"
+    failed+=("$program")
+  fi
+  rm -f "$log"
+done < <(find tests -type f -name '*_test' -perm -u+x | sort)
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Shuffled runs failed: ${failed[*]}"
+  status=1
+fi
+echo "shuffled: $passed passed, ${#failed[@]} failed"
+exit $status

@@ -1,6 +1,6 @@
 #include "app/AboutWindow.h"
 
-#include <QUrl>
+#include <QFontMetrics>
 
 #include "app/Fonts.h"
 #include "platform/ProgramAddress.h"
@@ -31,10 +31,16 @@ AboutWindow::AboutWindow(QWidget* owner) : QDialog(owner), ui_(new Ui::AboutWind
   linkFont.setUnderline(true);
   address->setFont(linkFont);
   address->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-  // The box shows the site's name; a press opens the full address.
-  const QUrl home(QString::fromUtf8(kProgramAddress));
-  address->setText(home.host());
-  address->SetAddress(home.toString());
+  // The box shows the whole address of the home page, and a press opens it.
+  const QString home = QString::fromUtf8(kProgramAddress);
+  address->setText(home);
+  address->SetAddress(home);
+  // The whole address fits the box's width: the font steps down until it does.
+  while (linkFont.pixelSize() > 8 &&
+         QFontMetrics(linkFont).horizontalAdvance(home) > address->width()) {
+    linkFont.setPixelSize(linkFont.pixelSize() - 1);
+    address->setFont(linkFont);
+  }
   CentreOnScreen(this);
 }
 

@@ -214,7 +214,12 @@ void MainWindow::SetTrayIcon() {
           [this](QSystemTrayIcon::ActivationReason reason) {
             switch (reason) {
               case QSystemTrayIcon::Trigger: HandleTrayEvent(1); break;
-              case QSystemTrayIcon::DoubleClick: HandleTrayEvent(2); break;
+              // Qt reports a double click as one Trigger (the first release) and then this,
+              // in place of the second release; the second release still counts.
+              case QSystemTrayIcon::DoubleClick:
+                HandleTrayEvent(1);
+                HandleTrayEvent(2);
+                break;
               case QSystemTrayIcon::Context: HandleTrayEvent(3); break;
               default: break;
             }

@@ -8,6 +8,10 @@
 #include "app/ProgramState.h"
 
 int StartProgram(int argc, char** argv) {
+  return StartProgram(argc, argv, nullptr);
+}
+
+int StartProgram(int argc, char** argv, const std::function<void(QWidget* mainWindow)>& prepare) {
   QApplication app(argc, argv);
   QApplication::setWindowIcon(ProgramIcon());
   // A save location typed as a relative path lies under the program's folder.
@@ -15,6 +19,7 @@ int StartProgram(int argc, char** argv) {
   CreateProgramState();
   {
     MainWindow window;
+    if (prepare) prepare(&window);
     window.ShowAtStart();
     QApplication::exec();
   }  // the windows go first, taking the tray icon with them

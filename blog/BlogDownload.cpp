@@ -13,6 +13,7 @@
 #include "net/PatternScan.h"
 #include "net/ParseState.h"
 #include "net/ServiceHosts.h"
+#include "platform/AccountFolderCheck.h"
 #include "platform/DesktopEffects.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
@@ -199,9 +200,11 @@ void DownloadBlogs(QWidget* window) {
   job.pictureList = pictureList;
   job.pool = &pool;
   job.qq = qq;
-  job.accountFolder = AccountFolder(saveRoot, qq);
+  // Checked once, before anything is fetched: a folder that cannot be made is told, not ignored.
+  const std::optional<Text> accountFolder = ExactAccountFolder(window);
+  if (!accountFolder || !EnsureAccountFolder(window, *accountFolder)) return;
+  job.accountFolder = *accountFolder;
 
-  files::CreateFolder(job.accountFolder);
   DownloadBlogPages(job);
   DownloadBlogPictures(job);
   // Every page and picture is on disk now; the index is the last file.

@@ -80,16 +80,22 @@ bool IsAbsoluteHttpAddress(const Text& address) {
   return ok;
 }
 
-// The address goes out byte for byte, GBK bytes included. Only a blank is written as %20:
-// a raw one would end the request line early, and curl refuses it.
+// The address goes out byte for byte, GBK bytes included. A byte that cannot stand in a request
+// line (a blank, a control byte such as the line feed the catalogue's cut may leave behind an
+// id, DEL) is written as %XX; curl would refuse the address otherwise.
 Text RequestAddress(const Text& address) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
   Text out;
   out.reserve(address.size());
   for (char c : address) {
-    if (c == ' ')
-      out += "%20";
-    else
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7F) {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    } else {
       out += c;
+    }
   }
   return out;
 }

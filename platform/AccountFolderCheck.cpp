@@ -1,6 +1,7 @@
 #include "platform/AccountFolderCheck.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -13,13 +14,32 @@
 
 namespace {
 
-// The box text as GBK, or nothing when a character of it has no GBK form.
+// The box text as GBK, or nothing when a character of it has no GBK form (or would come back
+// as another one).
 std::optional<Text> ExactGbk(const QString& text) {
   const std::string utf8 = text.toStdString();
   Text gbk = ToGbk(utf8);
   const auto back = ToUtf8Strict(gbk);
   if (!back || *back != utf8) return std::nullopt;
   return gbk;
+}
+
+// The system's reason for errno, in words the user knows, with the system's own text behind.
+QString SystemReason(int error) {
+  QString words;
+  switch (error) {
+    case ENOENT: words = QStringLiteral("上一级文件夹不存在"); break;
+    case ENOTDIR: words = QStringLiteral("路径中有一部分不是文件夹"); break;
+    case EACCES:
+    case EPERM: words = QStringLiteral("没有写入权限"); break;
+    case EEXIST: words = QStringLiteral("已有同名的文件"); break;
+    case EROFS: words = QStringLiteral("磁盘是只读的"); break;
+    case ENOSPC: words = QStringLiteral("磁盘空间不足"); break;
+    case ENAMETOOLONG: words = QStringLiteral("路径太长"); break;
+    default: break;
+  }
+  const QString system = QString::fromLocal8Bit(std::strerror(error));
+  return words.isEmpty() ? system : words + QStringLiteral("（") + system + QStringLiteral("）");
 }
 
 }  // namespace
@@ -30,6 +50,10 @@ QString UnholdableInputMessage() {
 
 QString FolderNotCreatedMessage(const QString& folder, const QString& reason) {
   return QStringLiteral("无法创建保存目录：%1\n原因：%2").arg(folder, reason);
+}
+
+QString FolderNotWritableMessage(const QString& folder, const QString& reason) {
+  return QStringLiteral("无法写入保存目录：%1\n原因：%2").arg(folder, reason);
 }
 
 std::optional<Text> ExactAccountFolder(QWidget* window) {
@@ -43,16 +67,24 @@ std::optional<Text> ExactAccountFolder(QWidget* window) {
 }
 
 bool EnsureAccountFolder(QWidget* window, const Text& accountFolder) {
-  if (files::IsFolder(accountFolder)) return true;
-  QString reason;
+  const QString shown = ToQString(accountFolder);
   const auto native = files::NativePath(accountFolder);
   if (!native) {
-    reason = QStringLiteral("路径无效");
-  } else if (::mkdir(native->c_str(), 0777) == 0 || files::IsFolder(accountFolder)) {
-    return true;
-  } else {
-    reason = QString::fromLocal8Bit(std::strerror(errno));
+    Desktop().ShowMessage(window, FolderNotCreatedMessage(shown, QStringLiteral("路径无效")));
+    return false;
   }
-  Desktop().ShowMessage(window, FolderNotCreatedMessage(ToQString(accountFolder), reason));
-  return false;
+  if (!files::IsFolder(accountFolder)) {
+    // One level, as every folder of the program is made.
+    const int made = ::mkdir(native->c_str(), 0777);
+    const int error = errno;
+    if (made != 0 && !files::IsFolder(accountFolder)) {  // another may have made it meanwhile
+      Desktop().ShowMessage(window, FolderNotCreatedMessage(shown, SystemReason(error)));
+      return false;
+    }
+  }
+  if (::access(native->c_str(), W_OK | X_OK) != 0) {
+    Desktop().ShowMessage(window, FolderNotWritableMessage(shown, SystemReason(errno)));
+    return false;
+  }
+  return true;
 }

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev
   libcurl4-openssl-dev libboost-regex-dev libcpp-httplib-dev
   libgtest-dev
   fonts-wqy-microhei

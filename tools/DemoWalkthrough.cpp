@@ -22,6 +22,7 @@
 #include "platform/Gbk.h"
 #include "platform/QtText.h"
 #include "tools/SampleSpace.h"
+#include "tools/SampleTrial.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
   const QString saveRoot = argc > 3 ? QString::fromLocal8Bit(argv[3]) : temporary.path();
   {
     MainWindow main;
+    ShowSampleSpaceNote(&main, space.BaseUrl());
     main.ShowAtStart();
     const MainWindowControls& controls = *ControlsOf(&main);
     controls.main.qqBox->setText(qq);

@@ -119,6 +119,7 @@ class AccountBuilder {
   }
 
   void Close() { account_.closed = true; }
+  void SetKeySeparator(std::string separator) { account_.keySeparator = std::move(separator); }
   void Finish() { catalogue_.accounts.push_back(std::move(account_)); }
 
  private:
@@ -258,6 +259,20 @@ void AddLargeAccount(Catalogue& c) {
   b.Finish();
 }
 
+// Summaries whose keys are separated by a lone line feed, as the service's count marker shows it
+// can: the catalogue's cut then leaves a line feed at the end of every blog id.
+void AddLineFeedAccount(Catalogue& c) {
+  AccountBuilder b(c, "20010", "换行分隔");
+  b.SetKeySeparator("\n");
+  b.AddArticle(G("早春"), G("生活"), "2013-02-10 09:15");
+  b.AddPicture(FileKind::Jpeg);
+  b.AddPicture(FileKind::Gif);
+  b.AddArticle(G("无图的一篇"), G("随笔"), "2013-03-01 20:00");
+  b.AddArticle(G("夜市"), G("旅行"), "2013-03-22 21:40");
+  b.AddPicture(FileKind::Png);
+  b.Finish();
+}
+
 Catalogue BuildCatalogue() {
   Catalogue c;
   {
@@ -270,6 +285,7 @@ Catalogue BuildCatalogue() {
   AddCountAccount(c, "20015", "十五篇", 15, {15}, {{"风景", 15}});
   AddCountAccount(c, "20057", "五十七篇", 57, {16, 31, 57}, {{"相册一", 20}, {"相册二", 37}});
   AddLargeAccount(c);
+  AddLineFeedAccount(c);
   c.files["/ac/b.gif"] = FileKind::Gif;
   return c;
 }
@@ -454,10 +470,13 @@ Text ReplaceEvery(std::string_view text, std::string_view what, std::string_view
 }
 
 const Article* FindArticle(const Account& account, std::string_view blogId) {
-  // Like the real service, read the number and ignore the separator the program's cut of the
-  // summaries leaves behind it ("20001001 ").
-  while (!blogId.empty() && std::isspace(static_cast<unsigned char>(blogId.back())))
-    blogId.remove_suffix(1);
+  // Like the real service, read the number at the start and ignore what follows it: the
+  // separator the program's cut of the summaries leaves behind it ("20001001 ", "20010001\n").
+  std::size_t digits = 0;
+  while (digits < blogId.size() && std::isdigit(static_cast<unsigned char>(blogId[digits])))
+    ++digits;
+  if (digits == 0) return nullptr;
+  blogId = blogId.substr(0, digits);
   for (const Article& article : account.articles)
     if (article.blogId == blogId) return &article;
   return nullptr;
@@ -551,12 +570,14 @@ Text BlogSummariesAnswer(std::string_view qq, long pos, long num) {
     bool first = true;
     for (std::size_t i = pos; i < total && static_cast<long>(i - pos) < num; ++i) {
       const Article& a = account->articles[i];
-      if (!first) out += ", \r\n";
+      const std::string& sep = account->keySeparator;
+      if (!first) out += "," + sep + "\r\n";
       first = false;
-      // Members end with a comma and a blank: the blank is the byte the catalogue's cut keeps.
-      out += "{\"blogId\":" + a.blogId + ", \"blogType\":0, \"title\":\"" + a.title +
-             "\", \"commentNum\":" + Number(a.commentNum) + ", \"pubTime\":\"" + a.pubTime +
-             "\", \"cate\":\"" + a.category + "\", \"cateHex\":\"" + HexOf(a.category) + "\"}";
+      // Members end with a comma and the separator: the byte the catalogue's cut keeps.
+      out += "{\"blogId\":" + a.blogId + "," + sep + "\"blogType\":0," + sep + "\"title\":\"" +
+             a.title + "\"," + sep + "\"commentNum\":" + Number(a.commentNum) + "," + sep +
+             "\"pubTime\":\"" + a.pubTime + "\"," + sep + "\"cate\":\"" + a.category + "\"," +
+             sep + "\"cateHex\":\"" + HexOf(a.category) + "\"}";
     }
   }
   out += "]});\n";

@@ -61,6 +61,8 @@ struct Account {
   std::string qq;
   Text nickname;        // what the portrait answer yields through the nickname cut
   bool closed = false;  // every listing answers without entries
+  // What follows the comma between two keys of a blog summary: a blank, or a lone line feed.
+  std::string keySeparator = " ";
   std::vector<Article> articles;
   std::vector<Album> albums;
 };

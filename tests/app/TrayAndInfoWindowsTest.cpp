@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -78,6 +79,32 @@ TEST_F(Tray, LeftClickTogglesAndDoubleClickAddsNothing) {
   EXPECT_TRUE(window->isVisible());
 }
 
+// What the icon reports for a double click: Qt gives the first release as a Trigger and then a
+// DoubleClick in place of the second release. The net effect is that of two releases.
+TEST_F(Tray, DoubleClickOnTheIconHidesAndShowsAgainOrShowsAndHidesAgain) {
+  QSystemTrayIcon* icon = window->TrayIcon();
+  window->move(0, 0);
+  emit icon->activated(QSystemTrayIcon::Trigger);
+  EXPECT_FALSE(window->isVisible());
+  emit icon->activated(QSystemTrayIcon::DoubleClick);
+  Settle();
+  EXPECT_TRUE(window->isVisible()) << "hidden and shown again";
+  ExpectCentred();
+
+  emit icon->activated(QSystemTrayIcon::Trigger);
+  Settle();
+  EXPECT_FALSE(window->isVisible());
+  emit icon->activated(QSystemTrayIcon::Trigger);
+  Settle();
+  EXPECT_TRUE(window->isVisible());
+  window->hide();
+  emit icon->activated(QSystemTrayIcon::Trigger);
+  Settle();
+  EXPECT_TRUE(window->isVisible());
+  emit icon->activated(QSystemTrayIcon::DoubleClick);
+  EXPECT_FALSE(window->isVisible()) << "shown and hidden again";
+}
+
 TEST_F(Tray, LeftClickRestoresAMaximisedWindowWhenShowingIt) {
   window->hide();
   window->setWindowState(Qt::WindowMaximized);
@@ -120,6 +147,7 @@ TEST_F(Tray, UpdateItemOpensTheProgramsReleasesPage) {
 TEST_F(Tray, AboutItemOpensTheAboutWindowModallyWithItsLayout) {
   struct Seen {
     QString title, text, link;
+    bool linkFits = false;
     QSize size, picture;
     QPoint textAt, linkAt, pictureAt;
     QWidget* owner = nullptr;
@@ -142,6 +170,7 @@ TEST_F(Tray, AboutItemOpensTheAboutWindowModallyWithItsLayout) {
     seen.text = text->text();
     seen.textAt = text->pos();
     seen.link = link->text();
+    seen.linkFits = QFontMetrics(link->font()).horizontalAdvance(link->text()) <= link->width();
     seen.linkAt = link->pos();
     PressLeft(link);
     seen.opened = desktop.opened.size();
@@ -164,6 +193,9 @@ TEST_F(Tray, AboutItemOpensTheAboutWindowModallyWithItsLayout) {
   EXPECT_FALSE(paragraphs[1].contains('\n'));
   EXPECT_EQ(paragraphs[2], QStringLiteral("作者主页："));
   EXPECT_TRUE(QString::fromUtf8(kProgramAddress).contains(seen.link));
+  // The whole address of the home page, not only its host, and all of it within the box.
+  EXPECT_EQ(seen.link, QString::fromUtf8(kProgramAddress));
+  EXPECT_TRUE(seen.linkFits);
   ASSERT_EQ(seen.opened, 1u);
   EXPECT_EQ(desktop.opened[0], QUrl(QString::fromUtf8(kProgramAddress)));
   EXPECT_TRUE(about.isNull()) << "destroyed when closed";
@@ -173,7 +205,10 @@ TEST_F(Tray, AboutItemOpensTheAboutWindowModallyWithItsLayout) {
 TEST_F(Tray, AboutWindowClosedWhileTheMainWindowIsHiddenDoesNotEndTheProgram) {
   window->hide();
   bool quitRequested = false;
-  QObject::connect(qApp, &QGuiApplication::lastWindowClosed, [&] { quitRequested = true; });
+  // The connection ends with this test: `context` goes before the flag it writes to.
+  QObject context;
+  QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &context,
+                   [&quitRequested] { quitRequested = true; });
   WhenModalOpens closer([](QWidget* w) { w->close(); });
   Item("关于程序")->trigger();
   ASSERT_TRUE(closer.Opened());

@@ -282,7 +282,7 @@ TEST_F(PageFetchTest, RequestCarriesTheClientHeaders) {
 
 TEST_F(PageFetchTest, AddressIsSentAsBuilt) {
   // GBK bytes and dot segments reach the server untouched; a blank, which cannot stand in a
-  // request line, goes as %20.
+  // request line, goes as %20, and so does every other such byte as its %XX.
   struct Case {
     std::string address;
     std::string target;
@@ -290,6 +290,11 @@ TEST_F(PageFetchTest, AddressIsSentAsBuilt) {
       {"/q?t=\xC9\xFA\xBB\xEE&u=./a/../b"s, "/q?t=\xC9\xFA\xBB\xEE&u=./a/../b"s},
       {"/q/../q?t=%41", "/q/../q?t=%41"},
       {"/q?t=a b", "/q?t=a%20b"},
+      // Every byte that cannot stand in a request line goes escaped the same way; the line feed
+      // is what the catalogue's cut leaves behind an id when the service separates with one.
+      {"/q?blogid=101\n&g=1", "/q?blogid=101%0A&g=1"},
+      {"/q?t=a\r\tb", "/q?t=a%0D%09b"},
+      {"/q?t=\x01\x1F\x7F!~", "/q?t=%01%1F%7F!~"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
@@ -360,9 +365,13 @@ TEST_F(PageFetchTest, ConnectionNeverTakenEndsAtTheConnectTimeout) {
   PageFetchLimits().connectTimeoutMs = 500;
   PageFetchLimits().stallSeconds = 600;
   const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/x";
+  // A generous bound, far below what an ignored time-out would take (curl's own default of
+  // minutes, or the stall limit): the failure must come because the time-out was honoured.
+  const auto started = std::chrono::steady_clock::now();
   FetchResult checked = FetchBytesChecked(address);
   EXPECT_FALSE(checked.complete);
   EXPECT_EQ(FetchPageText(address), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
   for (int fd : fillers) ::close(fd);
   ::close(listenFd);
 }

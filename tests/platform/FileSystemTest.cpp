@@ -234,4 +234,29 @@ TEST_F(FileSystemTest, FindEntriesMatchesWildcards) {
   EXPECT_TRUE(files::FindEntries(Path("没有"), "*.*").empty());
 }
 
+// A name on disk that GBK cannot hold would come back as another name ("e😀.flv" as "e?.flv")
+// that opens nothing: the search passes over it.
+TEST_F(FileSystemTest, FindEntriesSkipsNamesThatGbkCannotHold) {
+  for (const char* name : {"e😀.flv", "e.flv", "中文.flv"}) {
+    std::ofstream(root_ / name) << "x";
+    ASSERT_TRUE(fs::exists(root_ / name)) << name;
+  }
+  ASSERT_TRUE(fs::create_directory(root_ / "d😀"));
+  struct Case {
+    const char* pattern;
+    std::vector<std::string> names;  // UTF-8
+  } cases[] = {
+      {"*.flv", {"e.flv", "中文.flv"}},
+      {"e?.flv", {}},
+      {"*", {"e.flv", "中文.flv"}},
+      {"d?", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    std::vector<std::string> names;
+    for (const auto& e : files::FindEntries(rootText_, ToGbk(c.pattern))) names.push_back(ToUtf8(e.name));
+    EXPECT_EQ(names, c.names);
+  }
+}
+
 }  // namespace

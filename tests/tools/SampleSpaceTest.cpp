@@ -140,10 +140,11 @@ BlogRow CutBlogRow(const Text& m) {
 
 // What the catalogue shows for a title: quotes and commas vanish; a '>' ends the tag early, so
 // every field behind it is cut with missing markers and comes out empty.
-BlogRow ExpectedBlogRow(const Article& a) {
-  if (a.title.find('>') != Text::npos) return {"", "", "", a.blogId + " "};
-  return {ReplaceAll(ReplaceAll(a.title, "\"", ""), ",", ""), a.category, a.pubTime + " ",
-          a.blogId + " "};
+// `separator` is the byte behind each value (the account's key separator).
+BlogRow ExpectedBlogRow(const Article& a, const Text& separator) {
+  if (a.title.find('>') != Text::npos) return {"", "", "", a.blogId + separator};
+  return {ReplaceAll(ReplaceAll(a.title, "\"", ""), ",", ""), a.category, a.pubTime + separator,
+          a.blogId + separator};
 }
 
 struct Nickname {
@@ -188,7 +189,8 @@ const Account& Must(const char* qq) {
 }
 
 // Every account, plus a number that is none of them.
-const char* const kAllNumbers[] = {"20000", "20001", "20002", "20015", "20057", "20300", "99999"};
+const char* const kAllNumbers[] = {"20000", "20001", "20002", "20010", "20015", "20057", "20300",
+                                   "99999"};
 
 class SampleSpaceTest : public ::testing::Test {
  protected:
@@ -232,7 +234,7 @@ TEST(SampleAccounts, CountsAndClosedSpace) {
   };
   for (const Case& c : {Case{"20000", 0, true}, Case{"20001", 8, false}, Case{"20002", 9, false},
                         Case{"20015", 15, false}, Case{"20057", 57, false},
-                        Case{"20300", 300, false}}) {
+                        Case{"20300", 300, false}, Case{"20010", 3, false}}) {
     SCOPED_TRACE(c.qq);
     const Account& account = Must(c.qq);
     EXPECT_EQ(account.articles.size(), c.articles);
@@ -327,7 +329,7 @@ TEST_F(SampleSpaceTest, SummariesGiveTheCountAndOneRowPerArticle) {
     ASSERT_EQ(tags.size(), count);
     for (std::size_t i = 0; i < count; ++i) {
       BlogRow row = CutBlogRow(tags[i]);
-      BlogRow expected = ExpectedBlogRow(account->articles[i]);
+      BlogRow expected = ExpectedBlogRow(account->articles[i], account->keySeparator);
       EXPECT_EQ(row.title, expected.title) << i;
       EXPECT_EQ(row.category, expected.category) << i;
       EXPECT_EQ(row.pubTime, expected.pubTime) << i;
@@ -418,6 +420,35 @@ TEST_F(SampleSpaceTest, ArticlePagesCarryTheMarkersPicturesAndPlayers) {
   }
   EXPECT_EQ(pages, 8u + 9u + 15u + 57u);
   EXPECT_EQ(players, 4u + 2u + 1u + 3u);
+}
+
+TEST_F(SampleSpaceTest, LineFeedAccountSeparatesSummaryKeysWithALoneLineFeed) {
+  const Text answer = Get(SummariesTarget("20010", "3"));
+  EXPECT_NE(answer.find("{\"blogId\":20010001,\n\"blogType\":0,\n\"title\":"), Text::npos);
+  EXPECT_EQ(answer.find(", "), Text::npos);
+  EXPECT_EQ(answer.find("\r\n\n"), Text::npos) << "no CR LF pair that the clean-up would remove";
+  std::vector<Text> tags = MatchTexts(CleanSummaries(answer), "<img(.*?)>");
+  ASSERT_EQ(tags.size(), 3u);
+  EXPECT_EQ(CutBlogRow(tags[0]).blogId, "20010001\n");
+  EXPECT_EQ(CutBlogRow(tags[0]).title, U("早春"));
+}
+
+TEST_F(SampleSpaceTest, ArticleIdIsReadAsTheNumberAtItsStart) {
+  // As the real service reads it: the separator the catalogue's cut leaves behind is ignored.
+  for (const char* blogId : {"20010001", "20010001%20", "20010001%0A", "20010001%0D%0A"}) {
+    SCOPED_TRACE(blogId);
+    Text page = Get(ArticleTarget("20010", blogId));
+    int found = 0;
+    TextBetweenChecked(page, sample::kBodyStartMarker, sample::kBodyEndMarker, found);
+    EXPECT_EQ(found, 1);
+  }
+  for (const char* blogId : {"%0A20010001", "x20010001", "2001000"}) {
+    SCOPED_TRACE(blogId);
+    int found = 0;
+    TextBetweenChecked(Get(ArticleTarget("20010", blogId)), sample::kBodyStartMarker,
+                       sample::kBodyEndMarker, found);
+    EXPECT_EQ(found, 0);
+  }
 }
 
 TEST_F(SampleSpaceTest, ArticlesOfClosedOrUnknownSpacesHaveNoBody) {

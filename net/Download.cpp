@@ -104,7 +104,8 @@ DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate) {
     if (gate) gate->Enter(host);
     const FetchResult r = FetchStreamed(request.address, stream);
     const bool throttled = IsThrottle(r.httpStatus) && r.status == FetchStatus::Declined;
-    const milliseconds wait = throttled ? ThrottleWait(r.retryAfterSeconds, policy) : milliseconds(0);
+    const milliseconds wait =
+        throttled ? ThrottleWait(r.retryAfterSeconds, policy) : milliseconds(0);
     if (gate) gate->Leave(host, throttled, wait);
 
     out.httpStatus = r.httpStatus;

@@ -109,7 +109,9 @@ TEST_F(DownloadTest, CutOrStalledTransferIsTriedAgainAndSavedWhole) {
   struct Case {
     sample::Fault fault;
     int times;
-  } cases[] = {{sample::Fault::CutMidBody, 1}, {sample::Fault::CutMidBody, 2}, {sample::Fault::Stall, 1}};
+  } cases[] = {{sample::Fault::CutMidBody, 1},
+               {sample::Fault::CutMidBody, 2},
+               {sample::Fault::Stall, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.fault) * 10 + c.times);
     space.ClearLog();
@@ -139,7 +141,8 @@ TEST_F(DownloadTest, FailureKeepsTheEarlierFile) {
   } cases[] = {
       {"404 is not tried again", jpegPath, sample::Fault::NotFound404, DownloadStatus::HttpError, 1,
        "HTTP 404"},
-      {"missing file", "/pic/none.jpg", sample::Fault::None, DownloadStatus::HttpError, 1, "HTTP 404"},
+      {"missing file", "/pic/none.jpg", sample::Fault::None, DownloadStatus::HttpError, 1,
+       "HTTP 404"},
       {"cut on every try", jpegPath, sample::Fault::CutMidBody, DownloadStatus::Cut, tries,
        "传输中断（收到 " + std::to_string(sample::FileBytes(jpegPath)->size() / 2) + " / " +
            std::to_string(sample::FileBytes(jpegPath)->size()) + " 字节）"},

@@ -1,0 +1,196 @@
+#include "platform/ChmCompiler.h"
+
+#include <QEventLoop>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/FileSystem.h"
+#include "platform/Gbk.h"
+#include "platform/QtText.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The parts of a GBK path text split at its backslashes; a trail byte 0x5C belongs to its
+// character and splits nothing.
+std::vector<std::string> GbkParts(const Text& path) {
+  std::vector<std::string> parts(1);
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const auto c = static_cast<unsigned char>(path[i]);
+    if (c >= 0x80 && i + 1 < path.size()) {
+      parts.back() += path[i];
+      parts.back() += path[++i];
+    } else if (c == '\\') {
+      parts.emplace_back();
+    } else {
+      parts.back() += path[i];
+    }
+  }
+  return parts;
+}
+
+// The staged place of a file: the staging folder, then the file's GBK bytes as names. The
+// compiler stores these bytes as the e-book's internal names, as ANSI help compilers do.
+std::optional<fs::path> StagedPath(const fs::path& stage, const Text& name) {
+  fs::path path = stage;
+  for (const std::string& part : GbkParts(name)) {
+    if (part.empty() || part == "." || part == ".." || part.find('/') != std::string::npos)
+      return std::nullopt;
+    path /= fs::path(part);
+  }
+  return path;
+}
+
+bool WriteBytes(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
+}
+
+QString LastLine(const QByteArray& output) {
+  const QList<QByteArray> lines = output.split('\n');
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+    const QByteArray line = it->trimmed();
+    if (!line.isEmpty()) return ToQString(std::string_view(line.constData(), line.size()));
+  }
+  return QString();
+}
+
+// Stages every file of the job; the reason when one cannot be.
+QString Stage(const ChmJob& job, const fs::path& stage) {
+  for (const ChmFile& file : job.files) {
+    const auto staged = StagedPath(stage, file.name);
+    if (!staged) return QStringLiteral("文件名无法放入电子书：%1").arg(ToQString(file.name));
+    std::error_code ec;
+    fs::create_directories(staged->parent_path(), ec);
+    if (ec) return QStringLiteral("无法建立临时目录：%1").arg(QString::fromStdString(ec.message()));
+    if (file.content) {
+      if (!WriteBytes(*staged, *file.content))
+        return QStringLiteral("无法写入临时文件：%1").arg(ToQString(file.name));
+      continue;
+    }
+    const auto source = files::NativePath(job.accountFolder + "\\" + file.name);
+    if (!source) return QStringLiteral("文件名无法放入电子书：%1").arg(ToQString(file.name));
+    fs::create_symlink(fs::absolute(*source), *staged, ec);
+    if (ec && ec != std::errc::file_exists)
+      return QStringLiteral("无法链接文件：%1").arg(ToQString(file.name));
+  }
+  return QString();
+}
+
+}  // namespace
+
+ChmcmdCompiler::ChmcmdCompiler(QString program, int limitMs)
+    : program_(std::move(program)), limitMs_(limitMs) {}
+
+ChmOutcome ChmcmdCompiler::Compile(const ChmJob& job) {
+  ChmOutcome outcome;
+  const auto account = files::NativePath(job.accountFolder);
+  const auto target = files::NativePath(job.target);
+  if (!account || !target) {
+    outcome.detail = QStringLiteral("路径无效");
+    return outcome;
+  }
+  // The staging folder lies in the account folder, so the e-book moves out of it by a rename.
+  QTemporaryDir stageDir(QString::fromStdString((*account / ".chm-staging-XXXXXX").string()));
+  if (!stageDir.isValid()) {
+    outcome.detail = QStringLiteral("无法建立临时目录：%1").arg(stageDir.errorString());
+    return outcome;
+  }
+  stageDir.setAutoRemove(false);  // removed below without following its links
+  const fs::path stage = fs::path(stageDir.path().toStdString());
+  struct RemoveStage {
+    fs::path path;
+    ~RemoveStage() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  } removeStage{stage};
+
+  outcome.detail = Stage(job, stage);
+  if (!outcome.detail.isEmpty()) return outcome;
+  // The project's own name is only passed on the command line, so it is written under the
+  // name's UTF-8 form; everything it names carries its GBK name.
+  const QString projectName = QStringLiteral("工程.hhp");
+  if (!WriteBytes(stage / fs::path(projectName.toStdString()), job.project)) {
+    outcome.detail = QStringLiteral("无法写入临时文件：%1").arg(projectName);
+    return outcome;
+  }
+
+  QProcess process;
+  process.setProgram(program_);
+  process.setArguments({QStringLiteral("--no-html-scan"), projectName});
+  process.setWorkingDirectory(QString::fromStdString(stage.string()));
+  process.setProcessChannelMode(QProcess::MergedChannels);
+
+  QEventLoop loop;
+  bool timedOut = false;
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+    timedOut = true;
+    loop.quit();
+  });
+  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+  QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
+    if (e == QProcess::FailedToStart) loop.quit();
+  });
+  process.start();
+  if (process.state() != QProcess::NotRunning || process.error() != QProcess::FailedToStart) {
+    limit.start(limitMs_);
+    if (process.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  if (process.error() == QProcess::FailedToStart) {
+    outcome.status = ChmOutcome::Status::CompilerMissing;
+    outcome.detail = process.errorString();
+    return outcome;
+  }
+  if (timedOut) {
+    process.kill();
+    process.waitForFinished(5000);
+    outcome.detail = QStringLiteral("编译超过 %1 分钟仍未结束，已停止").arg(limitMs_ / 60000);
+    return outcome;
+  }
+
+  const QString last = LastLine(process.readAll());
+  const fs::path compiled = stage / fs::path(job.compiledName);
+  std::error_code ec;
+  const bool made = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
+                    fs::is_regular_file(compiled, ec) && fs::file_size(compiled, ec) > 0;
+  if (!made) {
+    outcome.detail = !last.isEmpty() ? last
+                     : process.exitStatus() == QProcess::CrashExit
+                         ? QStringLiteral("编译器异常退出")
+                         : QStringLiteral("编译器退出码 %1").arg(process.exitCode());
+    return outcome;
+  }
+  fs::rename(compiled, *target, ec);
+  if (ec) {
+    ec.clear();
+    fs::copy_file(compiled, *target, fs::copy_options::overwrite_existing, ec);
+  }
+  if (ec) {
+    outcome.detail = QStringLiteral("无法写入电子书：%1").arg(QString::fromStdString(ec.message()));
+    return outcome;
+  }
+  outcome.status = ChmOutcome::Status::Written;
+  outcome.detail.clear();
+  return outcome;
+}
+
+namespace {
+ChmCompiler* installed = nullptr;
+}  // namespace
+
+ChmCompiler& Compiler() {
+  static ChmcmdCompiler real;
+  return installed ? *installed : real;
+}
+
+void SetCompiler(ChmCompiler* compiler) {
+  installed = compiler;
+}

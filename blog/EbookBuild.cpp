@@ -71,6 +71,7 @@ QString EbookDoneMessage(const ChmOutcome& outcome, int missingPages) {
       QString done = QStringLiteral("电子书打包完成！");
       if (missingPages > 0)
         done += QStringLiteral("\n其中 %1 篇日志尚未下载，电子书中没有它们").arg(missingPages);
+      if (!outcome.note.isEmpty()) done += "\n" + outcome.note;
       return done;
     }
     case ChmOutcome::Status::CompilerMissing:

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "net/Text.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
 #include "platform/QtText.h"
@@ -113,10 +114,46 @@ ChmOutcome ChmcmdCompiler::Compile(const ChmJob& job) {
 
   outcome.detail = Stage(job, stage);
   if (!outcome.detail.isEmpty()) return outcome;
+  const fs::path compiled = stage / fs::path(job.compiledName);
+  outcome = Run(stage, job.project, compiled);
+  // chmcmd's full-text indexer crashes on some pages whose words are all Chinese; the book is
+  // then made without the search, and the note says so.
+  static constexpr std::string_view kSearchOn = "\r\nFull-text search=Yes\r\n";
+  if (outcome.status == ChmOutcome::Status::Failed && outcome.ran &&
+      job.project.find(kSearchOn) != Text::npos) {
+    const Text withoutSearch =
+        ReplaceAll(job.project, kSearchOn, "\r\nFull-text search=No\r\n");
+    ChmOutcome second = Run(stage, withoutSearch, compiled);
+    if (second.status == ChmOutcome::Status::Written) {
+      outcome = second;
+      outcome.note = QStringLiteral("编译器无法为这些页面建立全文搜索，电子书不含全文搜索");
+    }
+  }
+  if (outcome.status != ChmOutcome::Status::Written) return outcome;
+  outcome.status = ChmOutcome::Status::Failed;
+  std::error_code ec;
+  fs::rename(compiled, *target, ec);
+  if (ec) {
+    ec.clear();
+    fs::copy_file(compiled, *target, fs::copy_options::overwrite_existing, ec);
+  }
+  if (ec) {
+    outcome.detail = QStringLiteral("无法写入电子书：%1").arg(QString::fromStdString(ec.message()));
+    return outcome;
+  }
+  outcome.status = ChmOutcome::Status::Written;
+  return outcome;
+}
+
+ChmOutcome ChmcmdCompiler::Run(const fs::path& stage, const Text& project,
+                               const fs::path& compiled) {
+  ChmOutcome outcome;
+  std::error_code ec;
+  fs::remove(compiled, ec);
   // The project's own name is only passed on the command line, so it is written under the
   // name's UTF-8 form; everything it names carries its GBK name.
   const QString projectName = QStringLiteral("工程.hhp");
-  if (!WriteBytes(stage / fs::path(projectName.toStdString()), job.project)) {
+  if (!WriteBytes(stage / fs::path(projectName.toStdString()), project)) {
     outcome.detail = QStringLiteral("无法写入临时文件：%1").arg(projectName);
     return outcome;
   }
@@ -140,15 +177,16 @@ ChmOutcome ChmcmdCompiler::Compile(const ChmJob& job) {
     if (e == QProcess::FailedToStart) loop.quit();
   });
   process.start();
-  if (process.state() != QProcess::NotRunning || process.error() != QProcess::FailedToStart) {
+  if (process.state() != QProcess::NotRunning) {
     limit.start(limitMs_);
-    if (process.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
   }
   if (process.error() == QProcess::FailedToStart) {
     outcome.status = ChmOutcome::Status::CompilerMissing;
     outcome.detail = process.errorString();
     return outcome;
   }
+  outcome.ran = true;
   if (timedOut) {
     process.kill();
     process.waitForFinished(5000);
@@ -157,8 +195,6 @@ ChmOutcome ChmcmdCompiler::Compile(const ChmJob& job) {
   }
 
   const QString last = LastLine(process.readAll());
-  const fs::path compiled = stage / fs::path(job.compiledName);
-  std::error_code ec;
   const bool made = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
                     fs::is_regular_file(compiled, ec) && fs::file_size(compiled, ec) > 0;
   if (!made) {
@@ -168,17 +204,7 @@ ChmOutcome ChmcmdCompiler::Compile(const ChmJob& job) {
                          : QStringLiteral("编译器退出码 %1").arg(process.exitCode());
     return outcome;
   }
-  fs::rename(compiled, *target, ec);
-  if (ec) {
-    ec.clear();
-    fs::copy_file(compiled, *target, fs::copy_options::overwrite_existing, ec);
-  }
-  if (ec) {
-    outcome.detail = QStringLiteral("无法写入电子书：%1").arg(QString::fromStdString(ec.message()));
-    return outcome;
-  }
   outcome.status = ChmOutcome::Status::Written;
-  outcome.detail.clear();
   return outcome;
 }
 

@@ -5,6 +5,7 @@
 // limit. User-interface thread only.
 
 #include <QString>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct ChmOutcome {
   };
   Status status = Status::Failed;
   QString detail;  // for Failed: the compiler's last line of output, or what went wrong
+  QString note;    // for Written: what the e-book lacks, if anything
+  bool ran = false;  // the compiler was started and ended by itself
 };
 
 class ChmCompiler {
@@ -45,13 +48,17 @@ class ChmCompiler {
 // chmcmd through QProcess: stages a temporary folder in the account folder that mirrors the
 // e-book's files under their GBK names (symbolic links, or the given content), writes the
 // project there, runs `<program> --no-html-scan 工程.hhp` in it, moves the e-book to the target
-// and removes the staging folder.
+// and removes the staging folder. When chmcmd fails with full-text search on, it is run once
+// more without it (its indexer crashes on some all-Chinese pages); the outcome's note says so.
 class ChmcmdCompiler : public ChmCompiler {
  public:
   explicit ChmcmdCompiler(QString program = QStringLiteral("chmcmd"), int limitMs = 30 * 60 * 1000);
   ChmOutcome Compile(const ChmJob& job) override;
 
  private:
+  // One run on a staged folder; Written when `compiled` was made.
+  ChmOutcome Run(const std::filesystem::path& stage, const Text& project,
+                 const std::filesystem::path& compiled);
   QString program_;
   int limitMs_;
 };

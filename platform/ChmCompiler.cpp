@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -50,6 +51,43 @@ bool WriteBytes(const fs::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out.flush());
+}
+
+std::uint32_t Read32(const std::string& b, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+  return v;
+}
+
+// chmcmd names the second listing chunk of its directory as the first one once the directory
+// needs more than one chunk; readers that walk the listing (libchm's enumeration, archivers)
+// then miss every file of the first chunk, index.html among them. The first chunk is the one
+// without a predecessor; its number goes into the directory header. False when the file is not
+// a CHM as expected.
+bool RepairListingStart(const fs::path& chm) {
+  std::fstream file(chm, std::ios::in | std::ios::out | std::ios::binary);
+  std::string head(0x58, '\0');
+  if (!file.read(head.data(), head.size()) || head.compare(0, 4, "ITSF") != 0) return false;
+  const std::uint64_t directory = Read32(head, 0x48) | (std::uint64_t{Read32(head, 0x4C)} << 32);
+  std::string itsp(0x54, '\0');
+  file.seekg(static_cast<std::streamoff>(directory));
+  if (!file.read(itsp.data(), itsp.size()) || itsp.compare(0, 4, "ITSP") != 0) return false;
+  const std::uint32_t headerLength = Read32(itsp, 0x08);
+  const std::uint32_t chunkSize = Read32(itsp, 0x10);
+  const std::uint32_t first = Read32(itsp, 0x20);
+  const std::uint32_t chunks = Read32(itsp, 0x2C);
+  for (std::uint32_t i = 0; i < chunks; ++i) {
+    std::string chunk(20, '\0');
+    file.seekg(static_cast<std::streamoff>(directory + headerLength + std::uint64_t{i} * chunkSize));
+    if (!file.read(chunk.data(), chunk.size())) return false;
+    if (chunk.compare(0, 4, "PMGL") != 0 || Read32(chunk, 0x0C) != 0xFFFFFFFFu) continue;
+    if (i == first) return true;
+    const char bytes[4] = {static_cast<char>(i), static_cast<char>(i >> 8),
+                           static_cast<char>(i >> 16), static_cast<char>(i >> 24)};
+    file.seekp(static_cast<std::streamoff>(directory + 0x20));
+    return static_cast<bool>(file.write(bytes, 4).flush());
+  }
+  return false;
 }
 
 QString LastLine(const QByteArray& output) {
@@ -131,6 +169,10 @@ ChmOutcome ChmcmdCompiler::Compile(const ChmJob& job) {
   }
   if (outcome.status != ChmOutcome::Status::Written) return outcome;
   outcome.status = ChmOutcome::Status::Failed;
+  if (!RepairListingStart(compiled)) {
+    outcome.detail = QStringLiteral("编译器写出的电子书无法读取");
+    return outcome;
+  }
   std::error_code ec;
   fs::rename(compiled, *target, ec);
   if (ec) {

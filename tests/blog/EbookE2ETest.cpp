@@ -366,6 +366,12 @@ TEST_F(RealEbook, BlanksAndSignsInTheSavePathTitlesAndNickname) {
   BuildAndCheck(G("奇怪 的名字"), 3);
 }
 
+TEST_F(RealEbook, LargeAccountListsEveryFile) {
+  // 300 pages and 1200 pictures: the e-book's directory spans many chunks.
+  Download("20300");
+  BuildAndCheck(G("大户"), 0);
+}
+
 class BrokenCompiler : public EbookE2E {
  protected:
   void BuildWith(const QString& program) {

@@ -3,7 +3,7 @@
 
 #include <QTextBrowser>
 
-#include "support/BlogTestWindow.h"
+#include "tests/support/BlogTestWindow.h"
 
 class BrowserTestWindow : public BlogTestWindow {
  public:

@@ -284,6 +284,27 @@ std::set<std::string> ChmListing(const fs::path& chm) {
   return names;
 }
 
+TEST_F(EbookE2E, SavedPagesLinkBackToTheIndexPage) {
+  RecordingCompiler compiler;
+  account = sample::FindAccount("20001");
+  window.SetQq("20001");
+  accountFolder = FromQString(saveRoot) + "20001";
+  FillBlogRows(window.blogList, *account);
+  window.blogList->SetCell(1, 2, "");  // 读书笔记 without category: its page lies beside 目录.html
+  DownloadBlogs(&window);
+  static const std::regex back(G("<A href=\"([^\"]*)\">返回目录</A>"));
+  for (int i = 0; i < static_cast<int>(account->articles.size()); ++i) {
+    const Text category = window.blogList->Cell(i, 2);
+    const Text relative = (category.empty() ? "" : category + "\\") + account->articles[i].title +
+                          NumberToText(i + 1) + ".html";
+    const std::string page = files::ReadFile(accountFolder + "\\" + relative).value_or("");
+    std::smatch link;
+    ASSERT_TRUE(std::regex_search(page, link, back)) << i;
+    const fs::path target = Native(relative).parent_path() / fs::path(*ToUtf8Strict(link[1].str()));
+    EXPECT_TRUE(fs::equivalent(target, Native(G("目录.html")))) << i << " " << link[1].str();
+  }
+}
+
 class RealEbook : public EbookE2E {
  protected:
   void SetUp() override {
@@ -390,6 +411,24 @@ TEST_F(BrokenCompiler, MissingCompilerIsToldAndNothingClaimsSuccess) {
       << desktop.messages[0].toStdString();
   EXPECT_FALSE(desktop.messages[0].contains(kDone));
   EXPECT_FALSE(fs::exists(Native(G("小明的日志.chm"))));
+  ExpectProjectFilesGone();
+}
+
+TEST_F(BrokenCompiler, SearchIndexFailureStillGivesTheBookWithoutSearch) {
+  if (QStandardPaths::findExecutable("chmcmd").isEmpty()) GTEST_SKIP() << "chmcmd missing";
+  const QString script = tmp.path() + "/chmcmd without search";
+  {
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // Fails like chmcmd's indexer whenever full-text search is asked for.
+    f.write("#!/bin/sh\nif grep -q 'Full-text search=Yes' \"$2\"; then\n"
+            "  echo 'EAccessViolation: Access violation' >&2; exit 217\nfi\nexec chmcmd \"$@\"\n");
+  }
+  QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  BuildWith(script);
+  EXPECT_EQ(desktop.messages,
+            QStringList{kDone + QStringLiteral("\n编译器无法为这些页面建立全文搜索，电子书不含全文搜索")});
+  EXPECT_TRUE(fs::is_regular_file(Native(G("小明的日志.chm"))));
   ExpectProjectFilesGone();
 }
 

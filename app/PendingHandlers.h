@@ -4,10 +4,6 @@
 
 class QWidget;
 
-// Click on 保存为文本.
-void ExportPlainText(QWidget* window);
-// Click on 生成CHM.
-void BuildChmEbook(QWidget* window);
 // Click on 查看相册.
 void ListAlbums(QWidget* window);
 // Double click on the album list.

@@ -114,7 +114,7 @@ void DownloadBlogPages(BlogDownloadJob& job) {
     }
     job.PictureCount += matches;
 
-    page.text = BuildBlogPage(a.title, body);
+    page.text = BuildBlogPage(a.title, body, SavedPageIndexLink(a.category));
     if (auto folder = BlogCategoryFolder(job.accountFolder, a.category)) files::CreateFolder(*folder);
     if (page.path) page.written = files::WriteFile(*page.path, page.text);
     if (!page.written) ++job.failedPages;

@@ -20,3 +20,8 @@ void SortBlogList(QWidget* window, int column);
 
 // Click on 下载: saves every checked article, its pictures and the index page.
 void DownloadBlogs(QWidget* window);
+
+// Click on 保存为文本: the visible text of every row's saved page into txt (blog/TextExport.h).
+void ExportPlainText(QWidget* window);
+// Click on 生成CHM: the CHM e-book of every row (blog/EbookBuild.h).
+void BuildChmEbook(QWidget* window);

@@ -15,7 +15,11 @@ constexpr char kPageHeadUtf8[] =
     "<TABLE cellSpacing=0 cellPadding=0 width=\"95%\" align=center border=0 valign=\"top\">\r\n"
     " <TBODY>\r\n"
     "  <TR>\r\n"
-    "    <TD class=zt style=\"PADDING-TOP: 15px; BORDER-BOTTOM: black 1px solid\" align=right>『<A href=\"index.html\">返回目录</A>』</TD>\r\n"
+    "    <TD class=zt style=\"PADDING-TOP: 15px; BORDER-BOTTOM: black 1px solid\" align=right>『<A href=\"";
+// The template's own link target, replaced by the page's real one (see SavedPageIndexLink).
+constexpr char kPageHeadIndexLink[] = "index.html";
+constexpr char kPageHeadRestUtf8[] =
+    "\">返回目录</A>』</TD>\r\n"
     "  </TR>\r\n"
     " </TBODY>\r\n"
     "</TABLE>\r\n"
@@ -101,11 +105,33 @@ bool EscapedInLink(unsigned char c) {
   }
 }
 
+// "../" for every folder level of the category: a page lies that deep below the account folder.
+Text UpLevels(const Text& category) {
+  if (category.empty()) return Text();
+  Text up = "../";
+  for (int at = FindText(category, "\\"); at > 0; at = FindText(category, "\\", at + 1)) up += "../";
+  return up;
+}
+
 }  // namespace
 
 const Text& BlogPageHead() {
-  static const Text head = ToGbk(kPageHeadUtf8);
+  static const Text head = BlogPageHead(kPageHeadIndexLink);
   return head;
+}
+
+Text BlogPageHead(const Text& indexLink) {
+  static const Text before = ToGbk(kPageHeadUtf8);
+  static const Text after = ToGbk(kPageHeadRestUtf8);
+  return JoinTexts({before, indexLink, after});
+}
+
+Text SavedPageIndexLink(const Text& category) {
+  return JoinTexts({UpLevels(category), ToGbk("目录.html")});
+}
+
+Text EbookPageIndexLink(const Text& category) {
+  return JoinTexts({UpLevels(category), "index.html"});
 }
 
 const Text& BlogPageTail() {
@@ -145,8 +171,8 @@ std::vector<Text> PictureAddresses(std::string_view body) {
   return addresses;
 }
 
-Text BuildBlogPage(const Text& title, const Text& body) {
-  return JoinTexts({BlogPageHead(), title, "</div>", body, "<p><p><p>", BlogPageTail()});
+Text BuildBlogPage(const Text& title, const Text& body, const Text& indexLink) {
+  return JoinTexts({BlogPageHead(indexLink), title, "</div>", body, "<p><p><p>", BlogPageTail()});
 }
 
 Text BlogPageFileName(const Text& title, const Text& number) {

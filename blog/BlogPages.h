@@ -27,8 +27,16 @@ inline constexpr std::string_view kPictureTagPattern = "<img(.*?)/>";
 // The blog service expects this token with every article request; it is the same for all accounts.
 inline constexpr std::string_view kBlogToken = "386042917";
 
-// Templates, as GBK texts.
+// Templates, as GBK texts. BlogPageHead() is the page head as its template stands, with the link
+// "返回目录" naming index.html; a saved page carries BlogPageHead(link) with the link that reaches
+// its index from where the page lies. Nothing else of the head differs.
 const Text& BlogPageHead();
+Text BlogPageHead(const Text& indexLink);
+// The "返回目录" link of a page in `category`: "../目录.html" from a category folder (one "../"
+// per folder level), "目录.html" for a page in the account folder itself.
+Text SavedPageIndexLink(const Text& category);
+// The same page inside the e-book, whose start page index.html lies at its root.
+Text EbookPageIndexLink(const Text& category);
 const Text& BlogPageTail();
 const Text& BlogIndexHead();
 const Text& BlogIndexTail();
@@ -47,8 +55,8 @@ Text PictureAddressOfTag(std::string_view tag);
 // Every picture tag's address in a body, in order, duplicates kept.
 std::vector<Text> PictureAddresses(std::string_view body);
 
-// BlogPageHead + title + "</div>" + body + "<p><p><p>" + BlogPageTail.
-Text BuildBlogPage(const Text& title, const Text& body);
+// BlogPageHead(indexLink) + title + "</div>" + body + "<p><p><p>" + BlogPageTail.
+Text BuildBlogPage(const Text& title, const Text& body, const Text& indexLink);
 
 // title + number + ".html": the page's file name in its category folder, blanks kept.
 Text BlogPageFileName(const Text& title, const Text& number);

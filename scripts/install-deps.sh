@@ -7,6 +7,7 @@ packages=(
   libcurl4-openssl-dev libboost-regex-dev libcpp-httplib-dev
   libgtest-dev
   fonts-wqy-microhei
+  fp-utils libchm-bin
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -32,7 +32,7 @@ void CutEverything(const Text& answer) {
   EXPECT_FALSE(body.empty());  // a missing marker still gives a text, never nothing
   const std::vector<Text> pictures = PictureAddresses(body);
   EXPECT_LE(static_cast<int>(pictures.size()), Occurrences(body, "<img"));
-  BuildBlogPage("t", body);
+  BuildBlogPage("t", body, "index.html");
 }
 
 class BadAnswers : public ::testing::Test {

@@ -105,7 +105,8 @@ class BlogDownloadE2E : public ::testing::Test {
     const sample::Article& a = account->articles[index];
     Text body = ReplaceAll(sample::ArticleBody(*account, a, space.BaseUrl()),
                            sample::ArticleWrapper(), " ");
-    return BlogPageHead() + a.title + "</div>" + body + "<p><p><p>" + BlogPageTail();
+    return BlogPageHead(SavedPageIndexLink(a.category)) + a.title + "</div>" + body + "<p><p><p>" +
+           BlogPageTail();
   }
 
   // Every file under the temporary folder, as UTF-8 paths relative to it.
@@ -403,7 +404,8 @@ TEST_F(BlogDownloadE2E, FailedPageFetchStillWritesTitleAndBlankBody) {
     EXPECT_EQ(desktop.messages, (QStringList{kConfirm, kDone}));
     const sample::Article& a = account->articles[0];
     // Neither marker is found, so both cuts give the same text and the removal leaves a blank.
-    EXPECT_EQ(Read(PagePath(0)), BlogPageHead() + a.title + "</div> <p><p><p>" + BlogPageTail());
+    EXPECT_EQ(Read(PagePath(0)), BlogPageHead(SavedPageIndexLink(a.category)) + a.title +
+                                     "</div> <p><p><p>" + BlogPageTail());
     EXPECT_EQ(Read(PagePath(1)), ExpectedPage(1));
     // Only the third article's pictures are listed.
     ASSERT_EQ(window.pictureList->RowCount(), 3);

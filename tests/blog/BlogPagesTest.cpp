@@ -98,7 +98,7 @@ TEST(PictureAddresses, LowerCaseTagsUpToTheFirstSlashClose) {
 TEST(BuildBlogPage, HeadTitleBodyTail) {
   const Text title = G("春游记");
   const Text body = G("<p>正文</p>");
-  EXPECT_EQ(BuildBlogPage(title, body),
+  EXPECT_EQ(BuildBlogPage(title, body, "index.html"),
             BlogPageHead() + title + "</div>" + body + "<p><p><p>" + BlogPageTail());
 }
 

@@ -5,7 +5,8 @@
 
 namespace {
 
-// The page of 读书笔记 as saved, in UTF-8 (the file holds its GBK bytes).
+// The page of 读书笔记 as saved, in UTF-8 (the file holds its GBK bytes). It lies in its category
+// folder, so 返回目录 leads one level up to 目录.html.
 constexpr char kSavedPage[] =
     "<HTML><HEAD><meta http-equiv='Content-Type' content='text/html; charset=gb2312'>\r\n"
     "<LINK href=\"doda.css\" type=text/css rel=stylesheet>\r\n"
@@ -14,7 +15,7 @@ constexpr char kSavedPage[] =
     " <TBODY>\r\n"
     "  <TR>\r\n"
     "    <TD class=zt style=\"PADDING-TOP: 15px; BORDER-BOTTOM: black 1px solid\" align=right>"
-    "『<A href=\"index.html\">返回目录</A>』</TD>\r\n"
+    "『<A href=\"../目录.html\">返回目录</A>』</TD>\r\n"
     "  </TR>\r\n"
     " </TBODY>\r\n"
     "</TABLE>\r\n"

@@ -19,7 +19,10 @@ TestMainWindow::TestMainWindow()
       albumList(controls.album.albumList),
       photoList(controls.album.photoList),
       videoList(controls.video.videoList),
-      titleList(controls.video.titleList) {}
+      titleList(controls.video.titleList),
+      browser(controls.blog.browserBox) {
+  browser->setVisible(false);
+}
 
 void TestMainWindow::SetQq(const QString& qq) { qqBox->setText(qq); }
 

@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QStatusBar>
+#include <QTextBrowser>
 #include <QString>
 #include <QWidget>
 
@@ -29,4 +30,5 @@ class TestMainWindow : public QWidget {
   ReportList* photoList;
   ReportList* videoList;
   ReportList* titleList;
+  QTextBrowser* browser;  // hidden, as in the main window
 };

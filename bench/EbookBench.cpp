@@ -1,0 +1,76 @@
+// The e-book and the text export of a large sample account: downloads it from the sample space
+// (no latency), then times BuildChmEbook (with chmcmd) and ExportPlainText.
+//
+//   ebook_bench [QQ number = 20300] [save location = a temporary folder]
+//
+// Fails (exit 1) when either job does not report completion.
+#include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "blog/BlogHandlers.h"
+#include "app/ProgramState.h"
+#include "net/ServiceHosts.h"
+#include "platform/QtText.h"
+#include "tests/support/TestMainWindow.h"
+#include "tests/support/SampleRows.h"
+#include "tests/support/TestDesktop.h"
+#include "tools/SampleSpace.h"
+
+namespace {
+
+template <class F>
+double TimeMs(F job) {
+  const auto start = std::chrono::steady_clock::now();
+  job();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const std::string qq = argc > 1 ? argv[1] : "20300";
+  const sample::Account* account = sample::FindAccount(qq);
+  if (!account) {
+    std::fprintf(stderr, "no sample account %s\n", qq.c_str());
+    return 2;
+  }
+  sample::SampleSpace space;
+  if (space.Start() <= 0) {
+    std::fprintf(stderr, "the sample space did not start\n");
+    return 2;
+  }
+  SetHosts(LocalServiceHosts(space.BaseUrl()));
+  CreateProgramState();
+  TestDesktop desktop;
+
+  QTemporaryDir tmp;
+  const QString saveRoot = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tmp.path() + "/dl";
+  TestMainWindow w;
+  w.SetQq(QString::fromStdString(qq));
+  w.SetSaveRoot(saveRoot);
+  FillBlogRows(w.blogList, *account);
+  DownloadBlogs(&w);
+
+  desktop.messages.clear();
+  const double ebookMs = TimeMs([&] { BuildChmEbook(&w); });
+  const QString ebookMessage = desktop.messages.value(0);
+  const QString book = saveRoot + QString::fromStdString(qq) + "/" +
+                       ToQString(account->nickname) + QStringLiteral("的日志.chm");
+  desktop.messages.clear();
+  const double textMs = TimeMs([&] { ExportPlainText(&w); });
+  const QString textMessage = desktop.messages.value(0);
+
+  std::printf("account %s: %zu articles\n", qq.c_str(), account->articles.size());
+  std::printf("e-book: %.0f ms, %lld bytes, message: %s\n", ebookMs, QFileInfo(book).size(),
+              ebookMessage.toStdString().c_str());
+  std::printf("text export: %.0f ms, message: %s\n", textMs, textMessage.toStdString().c_str());
+  const bool ok = ebookMessage.startsWith(QStringLiteral("电子书打包完成！")) &&
+                  textMessage.startsWith(QStringLiteral("转换txt格式完成！"));
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,159 @@
+#include "blog/EbookBuild.h"
+
+#include <QWidget>
+#include <set>
+
+#include "blog/BlogHandlers.h"
+#include "blog/BlogPaths.h"
+#include "blog/Ebook.h"
+#include "net/PageFetch.h"
+#include "net/ServiceHosts.h"
+#include "platform/AccountFolderCheck.h"
+#include "platform/ChmCompiler.h"
+#include "platform/DesktopEffects.h"
+#include "platform/FileSystem.h"
+#include "platform/JobStatus.h"
+#include "platform/MainWindowControls.h"
+#include "platform/MainWindowInputs.h"
+#include "platform/QtText.h"
+#include "platform/ReportList.h"
+
+namespace {
+
+std::vector<EbookRow> RowsOf(const ReportList& list) {
+  std::vector<EbookRow> rows;
+  const int count = list.RowCount();
+  rows.reserve(count);
+  for (int r = 0; r < count; ++r)
+    rows.push_back({list.Cell(r, 0), list.Cell(r, 1), list.Cell(r, 2), list.Cell(r, 3)});
+  return rows;
+}
+
+QString NotMade(const QString& why) {
+  return QStringLiteral("电子书未能生成：%1").arg(why);
+}
+
+// The files the e-book holds besides the project's own: every page the download wrote, as the
+// e-book shows it, and every picture such a page shows from a local file. Counts the rows whose
+// page is missing.
+std::vector<ChmFile> PagesAndPictures(const Text& accountFolder, const std::vector<EbookRow>& rows,
+                                      int& missingPages) {
+  std::vector<ChmFile> files;
+  std::set<Text> listed;
+  missingPages = 0;
+  for (const EbookRow& row : rows) {
+    const auto path = BlogPagePath(accountFolder, row.category, row.title, row.number);
+    const auto page = path ? files::ReadFile(*path) : std::nullopt;
+    const Text name = BlogPageRelativePath(row.category, row.title, row.number);
+    if (!page) {
+      ++missingPages;
+      continue;
+    }
+    if (!listed.insert(name).second) continue;
+    files.push_back({name, EbookPageText(*page, row.category)});
+    for (const Text& picture : LocalPictureFiles(*page, row.category)) {
+      const auto file = files::SafeJoin(accountFolder, picture);
+      if (!file || !files::Exists(*file) || !listed.insert(picture).second) continue;
+      files.push_back({picture, std::nullopt});
+    }
+  }
+  return files;
+}
+
+void CleanUp(const Text& accountFolder) {
+  for (const Text& name : EbookCleanUpNames()) files::DeleteFile(accountFolder + "\\" + name);
+}
+
+}  // namespace
+
+QString EbookDoneMessage(const ChmOutcome& outcome, int missingPages) {
+  switch (outcome.status) {
+    case ChmOutcome::Status::Written: {
+      QString done = QStringLiteral("电子书打包完成！");
+      if (missingPages > 0)
+        done += QStringLiteral("\n其中 %1 篇日志尚未下载，电子书中没有它们").arg(missingPages);
+      if (!outcome.note.isEmpty()) done += "\n" + outcome.note;
+      return done;
+    }
+    case ChmOutcome::Status::CompilerMissing:
+      return NotMade(QStringLiteral("找不到CHM编译器 chmcmd（请安装 fp-utils）。\n%1")
+                         .arg(outcome.detail));
+    case ChmOutcome::Status::Failed:
+      break;
+  }
+  return NotMade(QStringLiteral("CHM编译器出错。\n%1").arg(outcome.detail));
+}
+
+void BuildChmEbook(QWidget* window) {
+  const MainWindowControls* controls = ControlsOf(window);
+  if (!controls) return;
+  ReportList* blogList = controls->blog.blogList;
+  if (SaveRootOf(window).empty() || QqNumberOf(window).empty()) {
+    Desktop().ShowMessage(window, QStringLiteral("请先输入QQ号码并选择保存位置"));
+    return;
+  }
+  const std::optional<Text> accountFolder = ExactAccountFolder(window);
+  if (!accountFolder) return;
+  if (!files::Exists(*accountFolder)) {
+    Desktop().ShowMessage(window, QStringLiteral("请先下载日志后再生成电子书！"));
+    return;
+  }
+  const Text qq = QqNumberOf(window);
+  const Text& folder = *accountFolder;
+  JobStatus status(window, QStringLiteral("电子书"));
+
+  // Each project file is written whole; the first that cannot be stops the build.
+  auto write = [&](const Text& name, const Text& text) {
+    if (files::WriteFile(folder + "\\" + name, text)) return true;
+    CleanUp(folder);
+    Desktop().ShowMessage(window, NotMade(QStringLiteral("无法写入文件 %1")
+                                              .arg(ToQString(folder + "\\" + name))));
+    return false;
+  };
+
+  // The start page lists the rows in their order at the click.
+  const std::vector<EbookRow> listed = RowsOf(*blogList);
+  if (!write(Text(kEbookStartPage), BuildEbookStartPage(listed))) return;
+
+  SortBlogList(window, 2);
+  if (!write(EbookContentsName(), BuildEbookContents(RowsOf(*blogList)))) return;
+
+  SortBlogList(window, 3);
+  const std::vector<EbookRow> byTime = RowsOf(*blogList);
+  if (!write(EbookIndexName(), BuildEbookKeywordIndex(byTime))) return;
+
+  status.Show(QStringLiteral("读取昵称…"));
+  const Text request = NicknameRequest(Hosts().portrait, qq);
+  const Text answer = TextFromBytes(RunWhilePainting([request] { return FetchBytes(request); }));
+  const BookNames names = CutNickname(answer, qq);
+  const std::optional<Text> target = EbookPath(folder, names.nickname);
+  if (!target) {
+    CleanUp(folder);
+    Desktop().ShowMessage(window, NotMade(QStringLiteral("昵称“%1”不能用作文件名。")
+                                              .arg(ToQString(names.nickname))));
+    return;
+  }
+  const Text project = BuildEbookProject(names.nickname, names.bookTitle);
+  if (!write(EbookProjectName(), project)) return;
+
+  // The compiler does not scan the pages, so the project lists every page and picture.
+  int missingPages = 0;
+  std::vector<ChmFile> content = PagesAndPictures(folder, byTime, missingPages);
+  std::vector<Text> contentNames;
+  for (const ChmFile& file : content) contentNames.push_back(file.name);
+  ChmJob job;
+  job.accountFolder = folder;
+  job.project = ProjectWithFiles(project, contentNames);
+  job.files = {{Text(kEbookStartPage), std::nullopt},
+               {EbookContentsName(), std::nullopt},
+               {EbookIndexName(), std::nullopt}};
+  for (ChmFile& file : content) job.files.push_back(std::move(file));
+  job.compiledName = EbookFileName(names.nickname);
+  job.target = *target;
+
+  status.Show(QStringLiteral("编译电子书…"));
+  // Compile returns when the compiler has ended; only then do its files go.
+  const ChmOutcome outcome = Compiler().Compile(job);
+  Desktop().ShowMessage(window, EbookDoneMessage(outcome, missingPages));
+  CleanUp(folder);
+}

@@ -1,0 +1,93 @@
+#include "blog/TextExport.h"
+
+#include <QTextBrowser>
+#include <QUrl>
+#include <QWidget>
+
+#include "blog/BlogHandlers.h"
+#include "blog/BlogPaths.h"
+#include "blog/PlainText.h"
+#include "platform/AccountFolderCheck.h"
+#include "platform/DesktopEffects.h"
+#include "platform/FileSystem.h"
+#include "platform/HtmlDocumentAccessor.h"
+#include "platform/JobStatus.h"
+#include "platform/MainWindowControls.h"
+#include "platform/MainWindowInputs.h"
+#include "platform/QtText.h"
+#include "platform/ReportList.h"
+
+Text ReadBrowserText(QWidget* window, QWidget* control) {
+  DocumentReader().AttachDocument(nullptr, control ? control : window);
+  return DocumentReader().ReadProperty("innerText");
+}
+
+bool ShowSavedPage(QTextBrowser* box, const Text& pagePath) {
+  const auto bytes = files::ReadFile(pagePath);
+  const auto native = files::NativePath(pagePath);
+  if (!bytes || !native) {
+    box->clear();
+    return false;
+  }
+  // The pictures are named relative to the page.
+  box->document()->setBaseUrl(QUrl::fromLocalFile(QString::fromStdString(native->string())));
+  // setHtml loads the whole copy before it returns: the text read next is this page's.
+  box->setHtml(ToQString(WithHeadClosed(TextFromBytes(*bytes))));
+  return true;
+}
+
+QString ExportDoneMessage(int rowsWithoutPage, int unwritten) {
+  QString done = QStringLiteral("转换txt格式完成！");
+  if (rowsWithoutPage > 0)
+    done += QStringLiteral("\n其中 %1 篇日志没有已下载的页面，未生成文本").arg(rowsWithoutPage);
+  if (unwritten > 0) done += QStringLiteral("\n其中 %1 个文本文件未能写入").arg(unwritten);
+  return done;
+}
+
+void ExportPlainText(QWidget* window) {
+  const MainWindowControls* controls = ControlsOf(window);
+  if (!controls) return;
+  ReportList* blogList = controls->blog.blogList;
+  QTextBrowser* box = controls->blog.browserBox;
+
+  if (SaveRootOf(window).empty() || QqNumberOf(window).empty()) {
+    Desktop().ShowMessage(window, QStringLiteral("请先输入QQ号码并选择保存位置"));
+    return;
+  }
+  const std::optional<Text> accountFolder = ExactAccountFolder(window);
+  if (!accountFolder) return;
+  if (!files::Exists(*accountFolder)) {
+    Desktop().ShowMessage(window, QStringLiteral("请先下载日志后再转换！"));
+    return;
+  }
+  const Text txt = TextFolder(*accountFolder);
+  if (!files::CreateFolder(txt)) {
+    Desktop().ShowMessage(window, QStringLiteral("无法创建文本目录：%1").arg(ToQString(txt)));
+    return;
+  }
+
+  JobStatus status(window, QStringLiteral("文本"));
+  int withoutPage = 0;
+  int unwritten = 0;
+  const int rowCount = blogList->RowCount();
+  for (int r = 0; r < rowCount; ++r) {
+    blogList->SetCurrentRow(r);
+    const Text category = blogList->Cell(r, 2);
+    const Text title = blogList->Cell(r, 1);
+    const Text number = blogList->Cell(r, 0);
+    // The page where the download put it; a row without one gets no text file at all, never
+    // the text of the page shown before.
+    const std::optional<Text> page = BlogPagePath(*accountFolder, category, title, number);
+    if (!page || !ShowSavedPage(box, *page)) {
+      ++withoutPage;
+      status.Progress(r + 1, rowCount);
+      continue;
+    }
+    const Text text = ReadBrowserText(window, box);
+    if (auto folder = TextCategoryFolder(*accountFolder, category)) files::CreateFolder(*folder);
+    const std::optional<Text> file = TextFilePath(*accountFolder, category, title, number);
+    if (!file || !files::WriteFile(*file, text)) ++unwritten;
+    status.Progress(r + 1, rowCount);
+  }
+  Desktop().ShowMessage(window, ExportDoneMessage(withoutPage, unwritten));
+}

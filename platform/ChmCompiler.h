@@ -1,0 +1,69 @@
+#pragma once
+// The HTML Help compiler that turns an e-book project into a CHM file. The real one runs chmcmd
+// (Debian's fp-utils) in a staging folder; tests install another. The compile is waited for
+// while the window keeps painting (user input waits until it is over), bounded by a generous
+// limit. User-interface thread only.
+
+#include <QString>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "net/Text.h"
+
+// One file of the e-book: its name inside it, relative to the account folder (GBK, backslashes
+// between the parts, "生活\春游1.html"). Without content the account folder's file of that name
+// goes in as it is; with content, these bytes go in under that name instead.
+struct ChmFile {
+  Text name;
+  std::optional<Bytes> content;
+};
+
+struct ChmJob {
+  Text accountFolder;  // GBK path; every file named below lies in it
+  Text project;        // the project text as the compiler reads it, [FILES] listing every file
+  std::vector<ChmFile> files;  // every file the e-book holds, index.html, 内容.hhc, 索引.hhk too
+  Text compiledName;   // the name on the project's "Compiled file=" line
+  Text target;         // GBK path the e-book is moved to when it was made
+};
+
+struct ChmOutcome {
+  enum class Status {
+    Written,          // the e-book is at the target
+    CompilerMissing,  // the compiler could not be started
+    Failed,           // the compiler ran but wrote no e-book (or staging/moving failed)
+  };
+  Status status = Status::Failed;
+  QString detail;  // for Failed: the compiler's last line of output, or what went wrong
+  QString note;    // for Written: what the e-book lacks, if anything
+  bool ran = false;  // the compiler was started and ended by itself
+};
+
+class ChmCompiler {
+ public:
+  virtual ~ChmCompiler() = default;
+  virtual ChmOutcome Compile(const ChmJob& job) = 0;
+};
+
+// chmcmd through QProcess: stages a temporary folder in the account folder that mirrors the
+// e-book's files under their GBK names (symbolic links, or the given content), writes the
+// project there, runs `<program> --no-html-scan 工程.hhp` in it, moves the e-book to the target
+// and removes the staging folder. When chmcmd fails with full-text search on, it is run once
+// more without it (its indexer crashes on some all-Chinese pages); the outcome's note says so.
+class ChmcmdCompiler : public ChmCompiler {
+ public:
+  explicit ChmcmdCompiler(QString program = QStringLiteral("chmcmd"), int limitMs = 30 * 60 * 1000);
+  ChmOutcome Compile(const ChmJob& job) override;
+
+ private:
+  // One run on a staged folder; Written when `compiled` was made.
+  ChmOutcome Run(const std::filesystem::path& stage, const Text& project,
+                 const std::filesystem::path& compiled);
+  QString program_;
+  int limitMs_;
+};
+
+// The compiler in force; chmcmd unless a test installed another.
+ChmCompiler& Compiler();
+// Installs another compiler (nullptr restores chmcmd). The caller keeps ownership.
+void SetCompiler(ChmCompiler* compiler);

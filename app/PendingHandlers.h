@@ -8,10 +8,6 @@ class QWidget;
 void ExportPlainText(QWidget* window);
 // Click on 生成CHM.
 void BuildChmEbook(QWidget* window);
-// Click on 查看相册.
-void ListAlbums(QWidget* window);
-// Double click on the album list.
-void ListAlbumPhotos(QWidget* window);
 // Click on 下载1.
 void DownloadPhotos(QWidget* window);
 // Click on 查看视频.

@@ -9,6 +9,6 @@ class QWidget;
 void ListAlbums(QWidget* window);
 // Double click on the album list: lists the photos of the current album row only.
 void ListAlbumPhotos(QWidget* window);
-// Click on 下载1 (album/PhotoDownload.cpp): saves the listed photos under the account folder, one folder per album, on the
+// Click on 下载1: saves the listed photos under the account folder, one folder per album, on the
 // download engine's pool; tells the outcome when the last photo is done, then opens the folder.
 void DownloadPhotos(QWidget* window);

@@ -8,8 +8,6 @@ class QWidget;
 void ExportPlainText(QWidget* window);
 // Click on 生成CHM.
 void BuildChmEbook(QWidget* window);
-// Click on 下载1.
-void DownloadPhotos(QWidget* window);
 // Click on 查看视频.
 void ListVideos(QWidget* window);
 // Double click on the video list.

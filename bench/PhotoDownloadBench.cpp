@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
   const double memoryBefore = PeakMiB();
 
   space.ClearLog();
+  desktop.messages.clear();
   const auto ourStart = std::chrono::steady_clock::now();
   DownloadPhotos(&w);
   const double ourMs = MsSince(ourStart);

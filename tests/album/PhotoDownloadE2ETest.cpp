@@ -6,11 +6,9 @@
 #include <QDirIterator>
 #include <QStatusBar>
 #include <QTemporaryDir>
-#include <atomic>
 #include <chrono>
 #include <map>
 #include <set>
-#include <thread>
 
 #include "album/AlbumHandlers.h"
 #include "net/Conversions.h"
@@ -239,16 +237,8 @@ TEST_F(PhotoDownloadE2E, TransferCutEveryTimeLeavesNoFileAndIsCounted) {
 TEST_F(PhotoDownloadE2E, TransferCutOnceIsRetriedAndSavedWhole) {
   List("20015");
   const std::string cutPath = account->albums[0].photos[7].path;
-  space.SetFault(cutPath, sample::Fault::CutMidBody);
-  // The fault goes away once the first try has arrived; the retry waits its backoff first.
-  std::atomic<bool> stop{false};
-  std::thread healer([&] {
-    while (!stop && space.CountRequests(cutPath) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    space.SetFault(cutPath, sample::Fault::None);
-  });
+  space.SetFault(cutPath, sample::Fault::CutMidBody, 1);  // the first try only
   Download();
-  stop = true;
-  healer.join();
   const std::vector<ExpectedPhoto> photos = Expected(AllAlbums());
   EXPECT_EQ(FilesUnder(tmp.path()), FilesOf(photos));
   EXPECT_EQ(Read(photos[7].file), sample::FileBytes(cutPath));

@@ -64,7 +64,8 @@ void DownloadPhotos(QWidget* window) {
       downloads.push_back(NotFetched("与另一张相片的文件名相同"));
       continue;
     }
-    if (albumFolders.insert(album).second) files::CreateFolder(*AlbumFolderPath(*accountFolder, album));
+    if (albumFolders.insert(album).second)
+      files::CreateFolder(*AlbumFolderPath(*accountFolder, album));
     DownloadRequest request;
     request.address = photoList->Cell(row, 4);
     request.target = *target;
@@ -77,9 +78,11 @@ void DownloadPhotos(QWidget* window) {
   DownloadTally tally;
   {
     JobStatus status(window, QStringLiteral("相片"));
-    WaitForDownloads(downloads, status, tally, [photoList](std::size_t row, const DownloadOutcome&) {
-      photoList->SetCurrentRow(static_cast<int>(row));
-    });
+    // The selection follows the photos as they end, as it followed the rows they were read from.
+    WaitForDownloads(downloads, status, tally,
+                     [photoList](std::size_t row, const DownloadOutcome&) {
+                       photoList->SetCurrentRow(static_cast<int>(row));
+                     });
   }
   Desktop().ShowMessage(window, ToQString(PhotosDoneMessage(tally.AlreadyThere(), tally.Failed(),
                                                             tally.MostCommonReason())));

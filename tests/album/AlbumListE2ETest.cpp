@@ -31,8 +31,7 @@ class AlbumListE2E : public ::testing::Test {
     ListAlbums(&window);
   }
 
-  // The album rows and, for the albums listed in `albums` (indices), the photo rows, exactly as
-  // the model gives them.
+  // The album rows exactly as the model gives them.
   void ExpectAlbumRows(const sample::Account& account) {
     ReportList* list = window.albumList;
     ASSERT_EQ(list->RowCount(), static_cast<int>(account.albums.size()));
@@ -45,6 +44,7 @@ class AlbumListE2E : public ::testing::Test {
       EXPECT_EQ(list->Cell(i, 4), a.id);
     }
   }
+  // The photo rows of the given albums (indices), in order, and PhotoTotal their number.
   void ExpectPhotoRows(const sample::Account& account, const std::vector<int>& albums) {
     ReportList* list = window.photoList;
     int row = 0;

@@ -13,6 +13,7 @@
 #include "app/AboutWindow.h"
 #include "app/Fonts.h"
 #include "app/HelpWindow.h"
+#include "album/AlbumHandlers.h"
 #include "app/PendingHandlers.h"
 #include "platform/ProgramAddress.h"
 #include "app/ProgramIcon.h"

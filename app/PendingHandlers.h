@@ -4,12 +4,6 @@
 
 class QWidget;
 
-// Click on 查看相册.
-void ListAlbums(QWidget* window);
-// Double click on the album list.
-void ListAlbumPhotos(QWidget* window);
-// Click on 下载1.
-void DownloadPhotos(QWidget* window);
 // Click on 查看视频.
 void ListVideos(QWidget* window);
 // Double click on the video list.

@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev
   libcurl4-openssl-dev libboost-regex-dev libcpp-httplib-dev
-  libgtest-dev
+  libgtest-dev aria2
   fonts-wqy-microhei
   fp-utils libchm-bin
 )

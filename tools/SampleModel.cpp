@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -17,7 +18,8 @@
 namespace sample {
 namespace {
 
-enum class FileKind { Jpeg, Gif, Png, Video };
+// LargeJpeg: a photo of realistic size (see MakeLargeJpeg).
+enum class FileKind { Jpeg, Gif, Png, Video, LargeJpeg };
 
 struct Catalogue {
   std::vector<Account> accounts;
@@ -50,7 +52,8 @@ const char* Extension(FileKind kind) {
     case FileKind::Gif: return "gif";
     case FileKind::Png: return "png";
     case FileKind::Video: return "flv";
-    case FileKind::Jpeg: break;
+    case FileKind::Jpeg:
+    case FileKind::LargeJpeg: break;
   }
   return "jpg";
 }
@@ -107,14 +110,14 @@ class AccountBuilder {
     return account_.albums.back();
   }
 
-  void AddPhoto(const Text& name) {
+  void AddPhoto(const Text& name, FileKind kind = FileKind::Jpeg) {
     Album& album = account_.albums.back();
     Photo photo;
     photo.name = name;
     photo.path = "/photo/" + account_.qq + "/" + album.id + "/" + Number(album.photos.size() + 1) +
                  ".jpg";
     photo.uploadTime = UploadTime(static_cast<int>(album.photos.size()) + 3 * account_.albums.size());
-    catalogue_.files[photo.path] = FileKind::Jpeg;
+    catalogue_.files[photo.path] = kind;
     album.photos.push_back(std::move(photo));
   }
 
@@ -273,6 +276,20 @@ void AddLineFeedAccount(Catalogue& c) {
   b.Finish();
 }
 
+// Thousands of photos of a few hundred KB each, in twelve albums, for the photo download's
+// benchmark. Only the album list and the photo lists are meant to be used: no articles.
+void AddPhotoAccount(Catalogue& c) {
+  AccountBuilder b(c, "20400", "摄影");
+  const int sizes[] = {400, 350, 300, 300, 250, 250, 250, 200, 200, 200, 150, 150};
+  int a = 0;
+  for (int photos : sizes) {
+    b.AddAlbum(G("相册") + Number(100 + ++a).substr(1));
+    for (int j = 1; j <= photos; ++j)
+      b.AddPhoto("DSC_" + Number(10000 + j).substr(1), FileKind::LargeJpeg);
+  }
+  b.Finish();
+}
+
 Catalogue BuildCatalogue() {
   Catalogue c;
   {
@@ -286,6 +303,7 @@ Catalogue BuildCatalogue() {
   AddCountAccount(c, "20057", "五十七篇", 57, {16, 31, 57}, {{"相册一", 20}, {"相册二", 37}});
   AddLargeAccount(c);
   AddLineFeedAccount(c);
+  AddPhotoAccount(c);
   c.files["/ac/b.gif"] = FileKind::Gif;
   return c;
 }
@@ -337,6 +355,34 @@ Bytes MakeJpeg(std::string_view comment) {
   unsigned char scan = static_cast<unsigned char>((bits << 3) | 0x03);  // 0 vvvv 0 11
   b += static_cast<char>(scan);
   b += "\xFF\xD9";
+  return b;
+}
+
+// The 8x8 JPEG of MakeJpeg padded with application segments of pseudo-random filler to
+// 150 .. 450 KB, as a camera photo weighs; decoders skip the segments. Everything follows from
+// the path, so nothing is stored and every file differs.
+Bytes MakeLargeJpeg(std::string_view path) {
+  const Bytes small = MakeJpeg(path);
+  const std::uint32_t h = Hash(path);
+  std::size_t filler = 150 * 1024 + h % (300 * 1024);
+  std::uint64_t x = 0x9E3779B97F4A7C15ull ^ h;
+  Bytes b = small.substr(0, 20);  // SOI and APP0
+  b.reserve(small.size() + filler + filler / 65000 * 4 + 8);
+  while (filler > 0) {
+    const std::size_t n = std::min<std::size_t>(filler, 65533);
+    b += "\xFF\xEF";  // APP15
+    Put16Be(b, static_cast<unsigned>(n + 2));
+    const std::size_t at = b.size();
+    b.resize(at + n);
+    for (std::size_t k = 0; k < n; k += 8) {
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      std::memcpy(&b[at + k], &x, std::min<std::size_t>(8, n - k));
+    }
+    filler -= n;
+  }
+  b += small.substr(20);
   return b;
 }
 
@@ -505,6 +551,7 @@ std::optional<Bytes> FileBytes(std::string_view path) {
     case FileKind::Gif: return MakeGif(path);
     case FileKind::Png: return MakePng(path);
     case FileKind::Video: return MakeVideo(path);
+    case FileKind::LargeJpeg: return MakeLargeJpeg(path);
     case FileKind::Jpeg: break;
   }
   return MakeJpeg(path);

@@ -69,7 +69,16 @@ struct Account {
   std::vector<Album> albums;
 };
 
-// The generated accounts (the same on every run) and one of them by QQ number. A number that is
+// The generated accounts (the same on every run):
+//   20000  a closed space: every listing answers without entries
+//   20001  a typical account: a few articles, albums 旅行, 家人, 旅行 again (photo names that
+//          collide with the first's) and the empty album 空相册
+//   20002  hostile names: titles, categories, album and photo names with blanks, "..", "\", "/"
+//   20015, 20057  15 and 57 plain articles, one and two albums
+//   20300  300 articles with 1200 pictures, three albums of 100 photos
+//   20400  3000 photos in twelve albums (400 down to 150 each), each a valid JPEG of 150 to 450 KB
+//          generated from its path; no articles
+// and one of them by QQ number. A number that is
 // not among them (or has blanks around it) gives nullptr and is answered like a closed space.
 const std::vector<Account>& Accounts();
 const Account* FindAccount(std::string_view qq);

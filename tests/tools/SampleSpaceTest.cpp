@@ -234,7 +234,8 @@ TEST(SampleAccounts, CountsAndClosedSpace) {
   };
   for (const Case& c : {Case{"20000", 0, true}, Case{"20001", 8, false}, Case{"20002", 9, false},
                         Case{"20015", 15, false}, Case{"20057", 57, false},
-                        Case{"20300", 300, false}, Case{"20010", 3, false}}) {
+                        Case{"20300", 300, false}, Case{"20010", 3, false},
+                        Case{"20400", 0, false}}) {
     SCOPED_TRACE(c.qq);
     const Account& account = Must(c.qq);
     EXPECT_EQ(account.articles.size(), c.articles);
@@ -604,6 +605,38 @@ TEST_F(SampleSpaceTest, FilesAreSmallValidImagesAndVideos) {
   EXPECT_FALSE(sample::FileBytes("/pic/20001/nothing.jpg").has_value());
   EXPECT_EQ(RawGet(port_, "/pic/20001/nothing.jpg").status, 404);
   EXPECT_EQ(RawGet(port_, "/no/such/service?uin=20001").status, 404);
+}
+
+TEST_F(SampleSpaceTest, PhotoAccountHoldsThousandsOfCameraSizedJpegs) {
+  const Account& account = Must("20400");
+  EXPECT_TRUE(account.articles.empty());
+  EXPECT_EQ(account.albums.size(), 12u);
+  std::size_t photos = 0;
+  for (const sample::Album& album : account.albums) photos += album.photos.size();
+  EXPECT_EQ(photos, 3000u);
+  // A sample across albums: first, last and a few between.
+  std::set<Bytes> distinct;
+  int sampled = 0;
+  for (const sample::Album& album : account.albums) {
+    for (std::size_t j : {std::size_t(0), album.photos.size() / 2, album.photos.size() - 1}) {
+      const std::string& path = album.photos[j].path;
+      SCOPED_TRACE(path);
+      RawAnswer answer = RawGet(port_, path);
+      ASSERT_EQ(answer.status, 200);
+      const Bytes& b = answer.body;
+      EXPECT_EQ(b, sample::FileBytes(path).value());
+      EXPECT_GE(b.size(), 150u * 1024);
+      EXPECT_LE(b.size(), 460u * 1024);
+      EXPECT_TRUE(b.starts_with("\xFF\xD8\xFF\xE0"));
+      EXPECT_TRUE(b.ends_with("\xFF\xD9"));
+      EXPECT_NE(b.find(path), Bytes::npos);
+      QImage image = QImage::fromData(QByteArray(b.data(), static_cast<int>(b.size())));
+      EXPECT_EQ(image.size(), QSize(8, 8)) << "does not decode";
+      distinct.insert(b);
+      ++sampled;
+    }
+  }
+  EXPECT_EQ(static_cast<int>(distinct.size()), sampled);
 }
 
 // ---- the request log --------------------------------------------------------------------------

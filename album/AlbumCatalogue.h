@@ -1,0 +1,48 @@
+#pragma once
+// The album catalogue taken apart without windows: the two list requests, the album and photo
+// entries cut into rows, and the texts the listing and the download show. The handlers
+// (album/AlbumHandlers.h) put the rows into the two lists.
+
+#include <string>
+#include <vector>
+
+#include "net/Text.h"
+
+// Path and query of the album-list request. qq is used exactly as given: nothing is trimmed or
+// escaped.
+Text AlbumListPath(const Text& qq);
+// Path and query of one album's photo list; albumId as the album row holds it.
+Text PhotoListPath(const Text& qq, const Text& albumId);
+
+struct AlbumRow {
+  Text number;  // "1" for the first album of the listing
+  Text name;
+  Text cover;
+  Text total;   // the count the service states, as text
+  Text id;
+};
+
+struct PhotoRow {
+  Text number;  // "1" for the first photo of its album
+  Text name;
+  Text album;   // the album name, copied from the album row
+  Text uploadTime;
+  Text address;
+};
+
+// The album entries ("<id>(.*?)</total>") of an album-list answer, in answer order. Works through
+// the shared parse state (net/ParseState.h), which keeps the answer and its matches afterwards.
+std::vector<AlbumRow> CutAlbumRows(const Text& answer);
+// The photo entries ("<pic>(.*?)</uploadtime>") of a photo-list answer, numbered from 1, each
+// carrying albumName. Through the shared parse state too.
+std::vector<PhotoRow> CutPhotoRows(const Text& answer, const Text& albumName);
+
+// The listing's messages, as GBK texts.
+Text AlbumCountMessage(long long albums, long long photos);  // two CR LF between the sentences
+Text NoAlbumMessage();
+Text AlbumPhotoCountMessage(long long photos);  // after a double-click: one album's photos
+
+// What the photo download tells at its end: "下载完成", then a line for the photos that were
+// already on disk and one for those that could not be saved, with the reason met most often
+// (UTF-8, as the download engine gives it).
+Text PhotosDoneMessage(int alreadyThere, int failed, const std::string& mostCommonReasonUtf8);

@@ -1,0 +1,92 @@
+// The download side of the album tab: DownloadPhotos on the download engine's pool.
+#include <QWidget>
+#include <set>
+
+#include "album/AlbumCatalogue.h"
+#include "album/AlbumHandlers.h"
+#include "album/PhotoPaths.h"
+#include "net/Download.h"
+#include "app/ProgramState.h"
+#include "platform/AccountFolderCheck.h"
+#include "platform/DesktopEffects.h"
+#include "platform/DownloadPool.h"
+#include "platform/FileSystem.h"
+#include "platform/JobStatus.h"
+#include "platform/MainWindowControls.h"
+#include "platform/MainWindowInputs.h"
+#include "platform/QtText.h"
+#include "platform/ReportList.h"
+
+namespace {
+
+// A row that is not fetched at all, told like the engine's own refusals.
+QFuture<DownloadOutcome> NotFetched(const char* reasonUtf8) {
+  DownloadOutcome outcome;
+  outcome.status = DownloadStatus::RefusedPath;
+  outcome.reason = reasonUtf8;
+  return QtFuture::makeReadyFuture(std::move(outcome));
+}
+
+}  // namespace
+
+void DownloadPhotos(QWidget* window) {
+  const MainWindowControls* controls = ControlsOf(window);
+  if (!controls) return;
+  ReportList* photoList = controls->album.photoList;
+  // Nothing is trimmed: a box holding a blank is not empty.
+  if (SaveRootBoxText(window).isEmpty() || QqBoxText(window).isEmpty()) {
+    Desktop().ShowMessage(window, QStringLiteral("请先输入QQ号码并选择保存位置"));
+    return;
+  }
+  Desktop().ShowMessage(window,
+                        QStringLiteral("点击确定开始下载日志，日志中图片过多或过大，可能造成软件假死，"
+                                       "请耐心等待下载完成的提示即可，无需结束进程。"));
+  const std::optional<Text> accountFolder = ExactAccountFolder(window);
+  if (!accountFolder || !EnsureAccountFolder(window, *accountFolder)) return;
+
+  // Every row is read here, on this thread: the workers get an address and a path and never
+  // look at the list.
+  const int total = Program().PhotoTotal;
+  DownloadPool pool;
+  std::vector<QFuture<DownloadOutcome>> downloads;
+  downloads.reserve(static_cast<std::size_t>(total > 0 ? total : 0));
+  std::set<Text> targets;
+  std::set<Text> albumFolders;
+  for (int row = 0; row < total; ++row) {
+    const Text album = photoList->Cell(row, 2);
+    const std::optional<Text> target =
+        PhotoFilePath(*accountFolder, album, photoList->Cell(row, 1), photoList->Cell(row, 0));
+    if (!target) {
+      downloads.push_back(NotFetched("相册名或相片名不能用作文件名"));
+      continue;
+    }
+    // Two rows of one path (same-named albums with photos of one name and number) would leave
+    // one of them on disk anyway; the first keeps the name and the other is told as not saved.
+    if (!targets.insert(*target).second) {
+      downloads.push_back(NotFetched("与另一张相片的文件名相同"));
+      continue;
+    }
+    if (albumFolders.insert(album).second)
+      files::CreateFolder(*AlbumFolderPath(*accountFolder, album));
+    DownloadRequest request;
+    request.address = photoList->Cell(row, 4);
+    request.target = *target;
+    // A photo at one address does not change, and the engine only puts whole files in place:
+    // what an earlier press saved is kept.
+    request.keepExisting = true;
+    downloads.push_back(pool.Download(std::move(request)));
+  }
+
+  DownloadTally tally;
+  {
+    JobStatus status(window, QStringLiteral("相片"));
+    // The selection follows the photos as they end, as it followed the rows they were read from.
+    WaitForDownloads(downloads, status, tally,
+                     [photoList](std::size_t row, const DownloadOutcome&) {
+                       photoList->SetCurrentRow(static_cast<int>(row));
+                     });
+  }
+  Desktop().ShowMessage(window, ToQString(PhotosDoneMessage(tally.AlreadyThere(), tally.Failed(),
+                                                            tally.MostCommonReason())));
+  OpenAccountFolder(window);
+}

@@ -1,0 +1,151 @@
+// The photo download of a large sample account against the sample space, every answer delayed by
+// a fixed latency, and in the same run aria2c fetching the same addresses with the same number of
+// parallel connections. Prints both times, their ratio (ours / aria2c) and our peak memory.
+//
+//   photo_download_bench [latency ms = 20] [QQ number = 20400]
+//
+// Fails (exit 1) when a photo is requested other than exactly once, a file is missing or differs
+// from what the server sends, the download does not report completion, or aria2c fails.
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "album/AlbumHandlers.h"
+#include "app/ProgramState.h"
+#include "net/ServiceHosts.h"
+#include "platform/FileSystem.h"
+#include "platform/Gbk.h"
+#include "platform/QtText.h"
+#include "tests/support/TestMainWindow.h"
+#include "tests/support/TestDesktop.h"
+#include "tools/SampleSpace.h"
+
+namespace {
+
+double PeakMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;  // KiB on Linux
+}
+
+double MsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+int FileCount(const QString& root) {
+  int n = 0;
+  QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    it.next();
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int latencyMs = argc > 1 ? std::atoi(argv[1]) : 20;
+  const std::string qq = argc > 2 ? argv[2] : "20400";
+
+  const sample::Account* account = sample::FindAccount(qq);
+  if (!account) {
+    std::fprintf(stderr, "no sample account %s\n", qq.c_str());
+    return 2;
+  }
+  sample::SampleSpace space(sample::SampleOptions{latencyMs, 0});
+  if (space.Start() <= 0) {
+    std::fprintf(stderr, "the sample space did not start\n");
+    return 2;
+  }
+  SetHosts(LocalServiceHosts(space.BaseUrl()));
+  CreateProgramState();
+  TestDesktop desktop;  // boxes are answered at once and remembered
+
+  QTemporaryDir tmp;
+  TestMainWindow w;
+  w.SetQq(QString::fromStdString(qq));
+  w.SetSaveRoot(tmp.path() + "/dl");
+  ListAlbums(&w);
+  const int photos = Program().PhotoTotal;
+
+  // aria2c gets the rows' addresses, each with its own output file, and the same parallelism.
+  const QString ariaDir = tmp.path() + "/aria2";
+  const std::string listFile = (tmp.path() + "/urls.txt").toStdString();
+  {
+    std::ofstream list(listFile);
+    for (int row = 0; row < photos; ++row)
+      list << w.photoList->Cell(row, 4) << "\n  out=" << row << ".jpg\n";
+  }
+  const double memoryBefore = PeakMiB();
+
+  space.ClearLog();
+  desktop.messages.clear();
+  const auto ourStart = std::chrono::steady_clock::now();
+  DownloadPhotos(&w);
+  const double ourMs = MsSince(ourStart);
+  const double memoryAfter = PeakMiB();
+
+  const std::vector<std::string> log = space.RequestLog();
+  std::map<std::string, int> times;
+  for (const std::string& r : log) ++times[r];
+  int repeated = 0;
+  for (const auto& [request, n] : times)
+    if (n != 1) ++repeated;
+  int wrong = 0;
+  const Text accountFolder = FromQString(tmp.path() + "/dl") + qq;
+  for (std::size_t k = 0, row = 0; k < account->albums.size(); ++k) {
+    const sample::Album& a = account->albums[k];
+    for (std::size_t j = 0; j < a.photos.size(); ++j, ++row) {
+      const Text file = accountFolder + "\\" + a.name + "\\" + a.photos[j].name +
+                        std::to_string(j + 1) + ".jpg";
+      if (files::ReadFile(file) != sample::FileBytes(a.photos[j].path)) ++wrong;
+    }
+  }
+
+  space.ClearLog();
+  const QStringList ariaArgs = {
+      "--input-file=" + QString::fromStdString(listFile), "--dir=" + ariaDir,
+      QStringLiteral("--max-concurrent-downloads=%1").arg(kParallelRequests),
+      "--max-connection-per-server=1", "--split=1", "--file-allocation=none",
+      "--allow-overwrite=true", "--auto-file-renaming=false", "--console-log-level=warn",
+      "--summary-interval=0", "--download-result=hide", "--quiet=true"};
+  const auto ariaStart = std::chrono::steady_clock::now();
+  const int ariaExit = QProcess::execute(QStringLiteral("aria2c"), ariaArgs);
+  const double ariaMs = MsSince(ariaStart);
+  const std::size_t ariaRequests = space.RequestLog().size();
+  const int ariaFiles = FileCount(ariaDir);
+
+  std::printf("account %s: %zu albums, %d photos\n", qq.c_str(), account->albums.size(), photos);
+  std::printf("latency %d ms, parallel requests %d\n", latencyMs, kParallelRequests);
+  std::printf("ours:   %.0f ms, %zu requests, repeated %d, files wrong or missing %d\n", ourMs,
+              log.size(), repeated, wrong);
+  std::printf("aria2c: %.0f ms, %zu requests, %d files, exit %d\n", ariaMs, ariaRequests, ariaFiles,
+              ariaExit);
+  std::printf("ratio (ours / aria2c) %.2f\n", ariaMs > 0 ? ourMs / ariaMs : 0.0);
+  std::printf("peak memory %.1f MiB (%.1f MiB before the download; the sample space runs in this "
+              "process)\n",
+              memoryAfter, memoryBefore);
+
+  const bool ok = repeated == 0 && static_cast<int>(log.size()) == photos && wrong == 0 &&
+                  desktop.messages.size() == 2 && desktop.messages.back() == QStringLiteral("下载完成") &&
+                  ariaExit == 0 && ariaFiles == photos;
+  if (!ok) {
+    std::fprintf(stderr, "FAILED: not one request and one whole file per photo, or no completion\n");
+    for (const QString& m : desktop.messages) std::fprintf(stderr, "  message: %s\n", m.toUtf8().constData());
+  }
+  FreeProgramState();
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,204 @@
+// The album listing through its handlers against the sample space: rows, counts, messages,
+// requests, the double-click and the status bar.
+#include <gtest/gtest.h>
+
+#include <QStatusBar>
+
+#include "album/AlbumHandlers.h"
+#include "net/Conversions.h"
+#include "app/ProgramState.h"
+#include "net/ServiceHosts.h"
+#include "platform/Gbk.h"
+#include "platform/QtText.h"
+#include "support/TestMainWindow.h"
+#include "support/TestDesktop.h"
+#include "tools/SampleSpace.h"
+
+namespace {
+
+class AlbumListE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ProgramStateExists()) CreateProgramState();
+    ASSERT_GT(space.Start(), 0);
+    SetHosts(LocalServiceHosts(space.BaseUrl()));
+  }
+
+  void List(const QString& qq) {
+    window.SetQq(qq);
+    space.ClearLog();
+    desktop.messages.clear();
+    ListAlbums(&window);
+  }
+
+  // The album rows exactly as the model gives them.
+  void ExpectAlbumRows(const sample::Account& account) {
+    ReportList* list = window.albumList;
+    ASSERT_EQ(list->RowCount(), static_cast<int>(account.albums.size()));
+    for (int i = 0; i < list->RowCount(); ++i) {
+      const sample::Album& a = account.albums[i];
+      EXPECT_EQ(list->Cell(i, 0), NumberToText(i + 1));
+      EXPECT_EQ(list->Cell(i, 1), a.name);
+      EXPECT_EQ(list->Cell(i, 2), space.Url(a.cover));
+      EXPECT_EQ(list->Cell(i, 3), NumberToText(static_cast<long long>(a.photos.size())));
+      EXPECT_EQ(list->Cell(i, 4), a.id);
+    }
+  }
+  // The photo rows of the given albums (indices), in order, and PhotoTotal their number.
+  void ExpectPhotoRows(const sample::Account& account, const std::vector<int>& albums) {
+    ReportList* list = window.photoList;
+    int row = 0;
+    for (int k : albums) {
+      const sample::Album& a = account.albums[k];
+      for (std::size_t j = 0; j < a.photos.size(); ++j, ++row) {
+        const sample::Photo& p = a.photos[j];
+        ASSERT_LT(row, list->RowCount());
+        EXPECT_EQ(list->Cell(row, 0), NumberToText(static_cast<long long>(j + 1)));
+        EXPECT_EQ(list->Cell(row, 1), p.name);
+        EXPECT_EQ(list->Cell(row, 2), a.name);
+        EXPECT_EQ(list->Cell(row, 3), p.uploadTime);
+        EXPECT_EQ(list->Cell(row, 4), space.Url(p.path));
+      }
+    }
+    EXPECT_EQ(list->RowCount(), row);
+    EXPECT_EQ(Program().PhotoTotal, row);
+  }
+  static std::vector<int> AllAlbums(const sample::Account& account) {
+    std::vector<int> all;
+    for (std::size_t k = 0; k < account.albums.size(); ++k) all.push_back(static_cast<int>(k));
+    return all;
+  }
+
+  sample::SampleSpace space;
+  TestDesktop desktop;
+  TestMainWindow window;
+};
+
+TEST_F(AlbumListE2E, EveryAlbumAndEveryPhotoAsTheServiceListsThem) {
+  for (const char* qq : {"20001", "20002", "20057"}) {
+    SCOPED_TRACE(qq);
+    const sample::Account& account = *sample::FindAccount(qq);
+    List(QString::fromLatin1(qq));
+    ExpectAlbumRows(account);
+    ExpectPhotoRows(account, AllAlbums(account));
+    // One album list, then one photo list per album, in row order.
+    std::vector<std::string> expected = {std::string("/fcgi-bin/fcg_list_album?uin=") + qq};
+    for (const sample::Album& a : account.albums)
+      expected.push_back(std::string("/fcgi-bin/fcg_list_photo?uin=") + qq + "&albumid=" + a.id);
+    EXPECT_EQ(space.RequestLog(), expected);
+    EXPECT_EQ(window.albumList->CurrentRow(), window.albumList->RowCount() - 1);
+    ASSERT_EQ(desktop.messages.size(), 1);
+    EXPECT_EQ(desktop.messages[0],
+              QStringLiteral("该QQ总共有 %1 个相册\r\n\r\n总共 %2 张相片")
+                  .arg(account.albums.size())
+                  .arg(window.photoList->RowCount()));
+  }
+}
+
+TEST_F(AlbumListE2E, TypicalAccountNumbersSharedNamesAndTheEmptyAlbum) {
+  List("20001");
+  // Photo numbers restart per album; the two albums named 旅行 give rows of the same name; the
+  // empty album 空相册 is listed without photo rows.
+  const char* expected[][3] = {
+      {"1", "IMG_0001", "旅行"}, {"2", "IMG_0002", "旅行"}, {"3", "IMG_0003", "旅行"},
+      {"4", "IMG_0004", "旅行"}, {"1", "全家福", "家人"},   {"2", "生日 聚会", "家人"},
+      {"3", "IMG_0001", "家人"}, {"1", "IMG_0001", "旅行"}, {"2", "IMG_0002", "旅行"},
+  };
+  ASSERT_EQ(window.photoList->RowCount(), 9);
+  for (int r = 0; r < 9; ++r) {
+    EXPECT_EQ(window.photoList->Cell(r, 0), expected[r][0]);
+    EXPECT_EQ(window.photoList->Cell(r, 1), ToGbk(expected[r][1]));
+    EXPECT_EQ(window.photoList->Cell(r, 2), ToGbk(expected[r][2]));
+  }
+  EXPECT_EQ(window.albumList->Cell(3, 1), ToGbk("空相册"));
+  EXPECT_EQ(window.albumList->Cell(3, 3), "0");
+  EXPECT_EQ(desktop.messages.value(0), QStringLiteral("该QQ总共有 4 个相册\r\n\r\n总共 9 张相片"));
+}
+
+TEST_F(AlbumListE2E, StatusBarTellsWhichAlbumIsReadAndClearsAfterwards) {
+  QStringList shown;
+  QObject::connect(window.statusBar, &QStatusBar::messageChanged,
+                   [&shown](const QString& text) { shown << text; });
+  List("20001");
+  for (int k = 1; k <= 4; ++k) EXPECT_TRUE(shown.contains(QStringLiteral("相册 %1/4").arg(k))) << k;
+  EXPECT_EQ(window.statusBar->currentMessage(), QString());
+}
+
+TEST_F(AlbumListE2E, ClosedSpaceAndUnknownNumbersGetTheNoAlbumMessage) {
+  // A number typed with blanks passes the check and is sent with them; the service knows no such
+  // account.
+  for (const QString& qq : {QStringLiteral("20000"), QStringLiteral(" 20001")}) {
+    List("20001");
+    List(qq);
+    EXPECT_EQ(window.albumList->RowCount(), 0) << qq.toStdString();
+    EXPECT_EQ(window.photoList->RowCount(), 0);
+    EXPECT_EQ(Program().PhotoTotal, 0);
+    EXPECT_EQ(space.CountRequests("/fcgi-bin/fcg_list_album"), 1u);
+    EXPECT_EQ(space.CountRequests("/fcgi-bin/fcg_list_photo"), 0u);
+    EXPECT_EQ(desktop.messages,
+              QStringList{QStringLiteral("很遗憾，没有找到相册，可能该空间没有设置为允许所有人访问或没有相册的访问权限！")});
+  }
+}
+
+TEST_F(AlbumListE2E, NumberOfOnlySpacesIsRefusedAfterTheListsAreEmptied) {
+  for (const QString& qq : {QString(), QStringLiteral("   "), QStringLiteral("　 　")}) {
+    List("20001");
+    ASSERT_GT(Program().PhotoTotal, 0);
+    List(qq);
+    EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("请输入QQ号码！")});
+    EXPECT_TRUE(space.RequestLog().empty());
+    EXPECT_EQ(window.albumList->RowCount(), 0);
+    EXPECT_EQ(window.photoList->RowCount(), 0);
+    EXPECT_EQ(Program().PhotoTotal, 0);
+  }
+}
+
+TEST_F(AlbumListE2E, SecondNumberLeavesNothingOfTheFirst) {
+  List("20057");
+  List("20015");
+  const sample::Account& account = *sample::FindAccount("20015");
+  ExpectAlbumRows(account);
+  ExpectPhotoRows(account, AllAlbums(account));
+}
+
+TEST_F(AlbumListE2E, DoubleClickListsOneAlbumOnly) {
+  const sample::Account& account = *sample::FindAccount("20001");
+  List("20001");
+  for (int k : {1, 2, 3, 0}) {
+    SCOPED_TRACE(k);
+    window.albumList->SetCurrentRow(k);
+    space.ClearLog();
+    desktop.messages.clear();
+    ListAlbumPhotos(&window);
+    ExpectAlbumRows(account);  // the album list stays
+    ExpectPhotoRows(account, {k});
+    EXPECT_EQ(space.RequestLog(), std::vector<std::string>{"/fcgi-bin/fcg_list_photo?uin=20001&albumid=" +
+                                                           account.albums[k].id});
+    EXPECT_EQ(desktop.messages,
+              QStringList{QStringLiteral("该QQ总共有 %1 张相片").arg(account.albums[k].photos.size())});
+  }
+}
+
+TEST_F(AlbumListE2E, DoubleClickWithoutCurrentRowAsksForTheEmptyAlbum) {
+  List("20001");
+  window.albumList->SetCurrentRow(-1);
+  space.ClearLog();
+  desktop.messages.clear();
+  ListAlbumPhotos(&window);
+  EXPECT_EQ(space.RequestLog(), std::vector<std::string>{"/fcgi-bin/fcg_list_photo?uin=20001&albumid="});
+  EXPECT_EQ(window.photoList->RowCount(), 0);
+  EXPECT_EQ(Program().PhotoTotal, 0);
+  EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("该QQ总共有 0 张相片")});
+}
+
+TEST_F(AlbumListE2E, FailedPhotoListGivesNoRowsAndTheListingGoesOn) {
+  const sample::Account& account = *sample::FindAccount("20001");
+  space.SetFault("/fcgi-bin/fcg_list_photo?uin=20001&albumid=" + account.albums[1].id,
+                 sample::Fault::NotFound404);
+  List("20001");
+  ExpectAlbumRows(account);
+  ExpectPhotoRows(account, {0, 2, 3});
+  EXPECT_EQ(desktop.messages.value(0), QStringLiteral("该QQ总共有 4 个相册\r\n\r\n总共 6 张相片"));
+}
+
+}  // namespace

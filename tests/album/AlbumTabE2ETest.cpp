@@ -1,0 +1,52 @@
+// The album tab of the real main window: its buttons and the album list's double click reach the
+// album handlers, against the sample space.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "app/MainWindow.h"
+#include "app/ProgramState.h"
+#include "net/ServiceHosts.h"
+#include "platform/ReportList.h"
+#include "support/TestDesktop.h"
+#include "tools/SampleSpace.h"
+
+namespace {
+
+TEST(AlbumTab, ListDoubleClickAndDownloadThroughTheWindow) {
+  if (!ProgramStateExists()) CreateProgramState();
+  sample::SampleSpace space;
+  ASSERT_GT(space.Start(), 0);
+  SetHosts(LocalServiceHosts(space.BaseUrl()));
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  TestDesktop desktop;
+  MainWindow window;
+  window.findChild<QLineEdit*>(QStringLiteral("编辑框1"))->setText(QStringLiteral("20001"));
+  window.findChild<QLineEdit*>(QStringLiteral("保存位置"))->setText(tmp.path() + "/dl");
+  auto* albums = window.findChild<ReportList*>(QStringLiteral("超级列表框_相册"));
+  auto* photos = window.findChild<ReportList*>(QStringLiteral("超级列表框_相片"));
+  ASSERT_TRUE(albums && photos);
+
+  window.findChild<QPushButton*>(QStringLiteral("查看相册"))->click();
+  EXPECT_EQ(albums->RowCount(), 4);
+  EXPECT_EQ(photos->RowCount(), 9);
+  EXPECT_EQ(desktop.messages.value(0), QStringLiteral("该QQ总共有 4 个相册\r\n\r\n总共 9 张相片"));
+
+  albums->SetCurrentRow(1);
+  emit albums->DoubleClicked();
+  EXPECT_EQ(photos->RowCount(), 3);
+  EXPECT_EQ(desktop.messages.value(1), QStringLiteral("该QQ总共有 3 张相片"));
+
+  space.ClearLog();
+  window.findChild<QPushButton*>(QStringLiteral("下载1"))->click();
+  EXPECT_EQ(space.CountRequests("/photo/"), 3u);
+  EXPECT_EQ(desktop.messages.value(3), QStringLiteral("下载完成"));
+  EXPECT_EQ(QDir(tmp.path() + QStringLiteral("/dl20001/家人")).entryList(QDir::Files).size(), 3);
+  ASSERT_EQ(desktop.opened.size(), 1u);
+}
+
+}  // namespace

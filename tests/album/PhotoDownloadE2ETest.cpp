@@ -1,0 +1,281 @@
+// The photo download through its handler against the sample space: the refusal, the files and
+// their bytes, requests, same-named albums, hostile names, cut transfers, the completion message
+// and the second press.
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <chrono>
+#include <map>
+#include <set>
+
+#include "album/AlbumHandlers.h"
+#include "net/Conversions.h"
+#include "net/Download.h"
+#include "app/ProgramState.h"
+#include "net/ServiceHosts.h"
+#include "platform/FileSystem.h"
+#include "platform/Gbk.h"
+#include "platform/QtText.h"
+#include "support/TestMainWindow.h"
+#include "support/TestDesktop.h"
+#include "tools/SampleSpace.h"
+
+namespace {
+
+const QString kRefusal = QStringLiteral("请先输入QQ号码并选择保存位置");
+const QString kConfirm = QStringLiteral(
+    "点击确定开始下载日志，日志中图片过多或过大，可能造成软件假死，请耐心等待下载完成的提示即可，"
+    "无需结束进程。");
+const QString kDone = QStringLiteral("下载完成");
+
+// Every file under `root`, as UTF-8 paths relative to it.
+std::set<std::string> FilesUnder(const QString& root) {
+  std::set<std::string> found;
+  QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) found.insert(QDir(root).relativeFilePath(it.next()).toStdString());
+  return found;
+}
+
+// Records, besides the messages, which files lay on disk when the completion message came and
+// the order of messages and opens.
+class RecordingDesktop : public TestDesktop {
+ public:
+  void ShowMessage(QWidget* parent, const QString& text) override {
+    TestDesktop::ShowMessage(parent, text);
+    events.push_back("message");
+    if (text.startsWith(kDone)) filesAtDone = FilesUnder(root);
+  }
+  void Open(const QUrl& url) override {
+    TestDesktop::Open(url);
+    events.push_back("open");
+  }
+  QString root;
+  std::vector<std::string> events;
+  std::set<std::string> filesAtDone;
+};
+
+struct ExpectedPhoto {
+  std::string file;  // UTF-8, relative to the account folder: album/name+number.jpg
+  std::string path;  // the photo's path on the sample space
+};
+
+class PhotoDownloadE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ProgramStateExists()) CreateProgramState();
+    ASSERT_GT(space.Start(), 0);
+    SetHosts(LocalServiceHosts(space.BaseUrl()));
+    ASSERT_TRUE(tmp.isValid());
+    desktop.root = tmp.path();
+    window.SetSaveRoot(tmp.path() + "/dl");
+    savedPolicy = DownloadRetryPolicy();
+    DownloadRetryPolicy().backoff = std::chrono::milliseconds(200);
+    DownloadRetryPolicy().throttleWait = std::chrono::milliseconds(50);
+  }
+  void TearDown() override { DownloadRetryPolicy() = savedPolicy; }
+
+  void List(const char* qq) {
+    account = sample::FindAccount(qq);
+    ASSERT_NE(account, nullptr);
+    window.SetQq(QString::fromLatin1(qq));
+    ListAlbums(&window);
+    accountFolder = FromQString(tmp.path() + "/dl") + qq;
+  }
+
+  void Download() {
+    space.ClearLog();
+    desktop.messages.clear();
+    desktop.opened.clear();
+    desktop.events.clear();
+    desktop.filesAtDone.clear();
+    DownloadPhotos(&window);
+  }
+
+  // The photos of the given albums with their file names, the first row of a file name winning.
+  std::vector<ExpectedPhoto> Expected(const std::vector<int>& albums) const {
+    std::vector<ExpectedPhoto> out;
+    std::set<std::string> seen;
+    for (int k : albums) {
+      const sample::Album& a = account->albums[k];
+      for (std::size_t j = 0; j < a.photos.size(); ++j) {
+        std::string file = ToUtf8(a.name) + "/" + ToUtf8(a.photos[j].name) + std::to_string(j + 1) + ".jpg";
+        if (seen.insert(file).second) out.push_back({file, a.photos[j].path});
+      }
+    }
+    return out;
+  }
+  std::vector<int> AllAlbums() const {
+    std::vector<int> all;
+    for (std::size_t k = 0; k < account->albums.size(); ++k) all.push_back(static_cast<int>(k));
+    return all;
+  }
+  std::string AccountPrefix() const { return "dl" + account->qq + "/"; }
+  std::set<std::string> FilesOf(const std::vector<ExpectedPhoto>& photos) const {
+    std::set<std::string> files;
+    for (const ExpectedPhoto& p : photos) files.insert(AccountPrefix() + p.file);
+    return files;
+  }
+  std::optional<Bytes> Read(const std::string& fileUtf8) const {
+    return files::ReadFile(accountFolder + "\\" + ReplaceAll(ToGbk(fileUtf8), "/", "\\"));
+  }
+  QUrl AccountUrl() const {
+    return QUrl::fromLocalFile(QDir(tmp.path() + "/dl" + QString::fromStdString(account->qq)).absolutePath());
+  }
+
+  sample::SampleSpace space;
+  RecordingDesktop desktop;
+  TestMainWindow window;
+  QTemporaryDir tmp;
+  const sample::Account* account = nullptr;
+  Text accountFolder;
+  RetryPolicy savedPolicy;
+};
+
+TEST_F(PhotoDownloadE2E, EmptyQqOrSaveLocationIsRefusedBeforeAnything) {
+  List("20001");
+  struct Case {
+    QString qq, root;
+  } cases[] = {{"", tmp.path() + "/dl"}, {"20001", ""}, {"", ""}};
+  for (const Case& c : cases) {
+    window.SetQq(c.qq);
+    window.SetSaveRoot(c.root);
+    Download();
+    EXPECT_EQ(desktop.messages, QStringList{kRefusal});
+    EXPECT_TRUE(space.RequestLog().empty());
+    EXPECT_TRUE(desktop.opened.empty());
+    EXPECT_TRUE(FilesUnder(tmp.path()).empty());
+    EXPECT_FALSE(QDir(tmp.path() + "/dl20001").exists());
+  }
+}
+
+TEST_F(PhotoDownloadE2E, EveryPhotoOnceWithTheServersBytesThenTheMessageThenTheFolder) {
+  List("20057");
+  QStringList shown;
+  QObject::connect(window.statusBar, &QStatusBar::messageChanged,
+                   [&shown](const QString& text) { shown << text; });
+  Download();
+  const std::vector<ExpectedPhoto> photos = Expected(AllAlbums());
+  ASSERT_EQ(photos.size(), 57u);
+  EXPECT_EQ(FilesUnder(tmp.path()), FilesOf(photos));
+  for (const ExpectedPhoto& p : photos) {
+    EXPECT_EQ(Read(p.file), sample::FileBytes(p.path)) << p.file;
+    EXPECT_EQ(space.CountRequests(p.path), 1u) << p.path;
+  }
+  EXPECT_EQ(space.RequestLog().size(), 57u);
+  EXPECT_EQ(desktop.messages, (QStringList{kConfirm, kDone}));
+  // The message came when the last file lay on disk, and the folder opened after it.
+  EXPECT_EQ(desktop.filesAtDone, FilesOf(photos));
+  EXPECT_EQ(desktop.events, (std::vector<std::string>{"message", "message", "open"}));
+  EXPECT_EQ(desktop.opened, std::vector<QUrl>{AccountUrl()});
+  EXPECT_TRUE(shown.contains(QStringLiteral("相片 57/57")));
+  EXPECT_EQ(window.photoList->CurrentRow(), 56);
+}
+
+TEST_F(PhotoDownloadE2E, FileNamesAndSameNamedAlbumsSharingOneFolder) {
+  List("20001");
+  Download();
+  // 旅行 twice: one folder; the second 旅行's IMG_00011.jpg and IMG_00022.jpg are the first's
+  // names, so those two rows keep the first album's files and are told as not saved.
+  const std::set<std::string> expected = {
+      "dl20001/旅行/IMG_00011.jpg", "dl20001/旅行/IMG_00022.jpg", "dl20001/旅行/IMG_00033.jpg",
+      "dl20001/旅行/IMG_00044.jpg", "dl20001/家人/全家福1.jpg",   "dl20001/家人/生日 聚会2.jpg",
+      "dl20001/家人/IMG_00013.jpg"};
+  EXPECT_EQ(FilesUnder(tmp.path()), expected);
+  for (const ExpectedPhoto& p : Expected(AllAlbums())) EXPECT_EQ(Read(p.file), sample::FileBytes(p.path)) << p.file;
+  // Whole files only: each is exactly one of the bodies its rows point at.
+  EXPECT_EQ(Read("旅行/IMG_00011.jpg"), sample::FileBytes(account->albums[0].photos[0].path));
+  EXPECT_EQ(space.CountRequests("/photo/"), 7u);
+  EXPECT_EQ(desktop.messages,
+            (QStringList{kConfirm, QStringLiteral("下载完成\n其中 2 张相片未能保存，最常见的原因："
+                                                  "与另一张相片的文件名相同")}));
+  EXPECT_EQ(desktop.opened, std::vector<QUrl>{AccountUrl()});
+}
+
+TEST_F(PhotoDownloadE2E, DoubleClickedAlbumIsAllThatIsDownloaded) {
+  List("20001");
+  window.albumList->SetCurrentRow(1);
+  ListAlbumPhotos(&window);
+  Download();
+  EXPECT_EQ(FilesUnder(tmp.path()), FilesOf(Expected({1})));
+  EXPECT_EQ(space.CountRequests("/photo/"), 3u);
+  EXPECT_EQ(desktop.messages, (QStringList{kConfirm, kDone}));
+}
+
+TEST_F(PhotoDownloadE2E, HostileNamesWriteNothingOutsideTheAccountFolder) {
+  List("20002");
+  Download();
+  // ".." and "斜/杠" as album names and "..\..\evil" as a photo name get no file; the rest goes on.
+  EXPECT_EQ(FilesUnder(tmp.path()), (std::set<std::string>{"dl20002/带 空格/照片 一1.jpg"}));
+  EXPECT_EQ(Read("带 空格/照片 一1.jpg"), sample::FileBytes(account->albums[0].photos[0].path));
+  EXPECT_EQ(space.CountRequests("/photo/"), 1u);
+  EXPECT_EQ(desktop.messages,
+            (QStringList{kConfirm, QStringLiteral("下载完成\n其中 3 张相片未能保存，最常见的原因："
+                                                  "相册名或相片名不能用作文件名")}));
+  EXPECT_EQ(desktop.opened, std::vector<QUrl>{AccountUrl()});
+}
+
+TEST_F(PhotoDownloadE2E, TransferCutEveryTimeLeavesNoFileAndIsCounted) {
+  List("20015");
+  const std::string cutPath = account->albums[0].photos[4].path;
+  space.SetFault(cutPath, sample::Fault::CutMidBody);
+  Download();
+  std::vector<ExpectedPhoto> photos = Expected(AllAlbums());
+  const std::string cutFile = photos[4].file;
+  photos.erase(photos.begin() + 4);
+  // Not a broken half, not an empty file, no temporary left behind.
+  EXPECT_EQ(FilesUnder(tmp.path()), FilesOf(photos));
+  EXPECT_FALSE(Read(cutFile).has_value());
+  EXPECT_EQ(space.CountRequests(cutPath), static_cast<std::size_t>(1 + DownloadRetryPolicy().networkRetries));
+  ASSERT_EQ(desktop.messages.size(), 2);
+  EXPECT_TRUE(desktop.messages[1].startsWith(QStringLiteral("下载完成\n其中 1 张相片未能保存，最常见的原因：")))
+      << desktop.messages[1].toStdString();
+  EXPECT_EQ(desktop.opened, std::vector<QUrl>{AccountUrl()});
+}
+
+TEST_F(PhotoDownloadE2E, TransferCutOnceIsRetriedAndSavedWhole) {
+  List("20015");
+  const std::string cutPath = account->albums[0].photos[7].path;
+  space.SetFault(cutPath, sample::Fault::CutMidBody, 1);  // the first try only
+  Download();
+  const std::vector<ExpectedPhoto> photos = Expected(AllAlbums());
+  EXPECT_EQ(FilesUnder(tmp.path()), FilesOf(photos));
+  EXPECT_EQ(Read(photos[7].file), sample::FileBytes(cutPath));
+  EXPECT_EQ(space.CountRequests(cutPath), 2u);
+  EXPECT_EQ(desktop.messages, (QStringList{kConfirm, kDone}));
+}
+
+TEST_F(PhotoDownloadE2E, SecondPressFetchesOnlyWhatIsMissing) {
+  List("20057");
+  const std::vector<ExpectedPhoto> photos = Expected(AllAlbums());
+  space.SetFault(photos[3].path, sample::Fault::NotFound404);
+  space.SetFault(photos[40].path, sample::Fault::NotFound404);
+  Download();
+  EXPECT_EQ(desktop.messages.value(1),
+            QStringLiteral("下载完成\n其中 2 张相片未能保存，最常见的原因：HTTP 404"));
+  EXPECT_EQ(FilesUnder(tmp.path()).size(), 55u);
+
+  space.ClearFaults();
+  Download();
+  EXPECT_EQ(space.RequestLog(), (std::vector<std::string>{photos[3].path, photos[40].path}));
+  EXPECT_EQ(FilesUnder(tmp.path()), FilesOf(photos));
+  EXPECT_EQ(desktop.messages.value(1), QStringLiteral("下载完成\n其中 55 张相片已在目录中，没有重新下载"));
+
+  Download();
+  EXPECT_TRUE(space.RequestLog().empty());
+  EXPECT_EQ(desktop.messages.value(1), QStringLiteral("下载完成\n其中 57 张相片已在目录中，没有重新下载"));
+  for (const ExpectedPhoto& p : photos) EXPECT_EQ(Read(p.file), sample::FileBytes(p.path)) << p.file;
+}
+
+TEST_F(PhotoDownloadE2E, NoPhotosStillCreatesTheFolderTellsAndOpens) {
+  List("20000");
+  ASSERT_EQ(Program().PhotoTotal, 0);
+  Download();
+  EXPECT_TRUE(QDir(tmp.path() + "/dl20000").exists());
+  EXPECT_TRUE(space.RequestLog().empty());
+  EXPECT_EQ(desktop.messages, (QStringList{kConfirm, kDone}));
+  EXPECT_EQ(desktop.opened, std::vector<QUrl>{AccountUrl()});
+}
+
+}  // namespace

@@ -65,6 +65,17 @@ struct Account {
   std::vector<Album> albums;
 };
 
+// The accounts, by QQ number:
+//   20000  closed: every listing answers without entries
+//   20001  typical: 8 articles; "海边的一天" has one video, "山里的夏天" two (two players in one
+//          article), "无题" one; 4 albums
+//   20002  awkward names: titles with blanks, full-width blanks, quotes, "..\..\x", slashes;
+//          videos in its first two articles ("春 游 记", "全角　空格")
+//   20015  exactly 15 articles (one full title-list page); a video in article 15
+//   20030  exactly 30 articles (two full pages); videos in articles 2, 16 (two players) and 30
+//   20057  57 articles; videos in articles 16, 31 and 57
+//   20300  300 articles with 4 pictures each, a video every 50 articles; 3 albums of 100 photos
+// Videos are served under /video/<qq>/<blogid>_<k>.flv (k from 0 in player order).
 // The generated accounts (the same on every run) and one of them by QQ number. A number that is
 // not among them (or has blanks around it) gives nullptr and is answered like a closed space.
 const std::vector<Account>& Accounts();

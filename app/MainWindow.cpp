@@ -21,6 +21,7 @@
 #include "platform/DesktopEffects.h"
 #include "platform/MainWindowInputs.h"
 #include "ui_MainWindow.h"
+#include "video/VideoHandlers.h"
 
 namespace {
 

@@ -6,5 +6,3 @@ void BuildChmEbook(QWidget*) {}
 void ListAlbums(QWidget*) {}
 void ListAlbumPhotos(QWidget*) {}
 void DownloadPhotos(QWidget*) {}
-void ListVideos(QWidget*) {}
-void OpenVideoWindow(QWidget*) {}

@@ -14,7 +14,3 @@ void ListAlbums(QWidget* window);
 void ListAlbumPhotos(QWidget* window);
 // Click on 下载1.
 void DownloadPhotos(QWidget* window);
-// Click on 查看视频.
-void ListVideos(QWidget* window);
-// Double click on the video list.
-void OpenVideoWindow(QWidget* window);

@@ -1,0 +1,113 @@
+#include "video/VideoWindow.h"
+
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QTimer>
+
+#include "platform/DesktopEffects.h"
+#include "platform/FileSystem.h"
+#include "platform/JobStatus.h"
+#include "platform/QtText.h"
+#include "platform/VideoPlayerBox.h"
+#include "ui_VideoWindow.h"
+#include "video/CacheScan.h"
+#include "video/VideoTexts.h"
+
+namespace {
+
+// 498 x 501 outer, less a single fixed border and the caption.
+constexpr int kClientWidth = 492;
+constexpr int kClientHeight = 475;
+constexpr int kOuterLeft = 50;
+constexpr int kOuterTop = 50;
+constexpr int kRescanMs = 5000;
+
+// The exact GBK bytes of an item (display names and paths are shown converted).
+void AddItem(QListWidget* list, const Text& text) {
+  auto* item = new QListWidgetItem(ToQString(text), list);
+  item->setData(Qt::UserRole, QByteArray::fromStdString(text));
+}
+
+Text ItemText(QListWidget* list, int i) {
+  QListWidgetItem* item = list->item(i);
+  return item ? item->data(Qt::UserRole).toByteArray().toStdString() : Text();
+}
+
+}  // namespace
+
+VideoWindow::VideoWindow(QWidget* owner) : QDialog(owner), ui_(new Ui::VideoWindow) {
+  ui_->setupUi(this);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setFixedSize(kClientWidth, kClientHeight);
+  setModal(true);
+  setAttribute(Qt::WA_QuitOnClose, false);
+  move(kOuterLeft, kOuterTop);
+  ui_->列表框2->setVisible(false);
+
+  clock_ = new QTimer(this);
+  clock_->setObjectName(QStringLiteral("时钟1"));
+  clock_->setInterval(kRescanMs);
+  connect(clock_, &QTimer::timeout, this, &VideoWindow::RescanCache);
+  connect(ui_->列表框1, &QListWidget::itemDoubleClicked, this, &VideoWindow::SaveCapturedVideo);
+
+  PrepareVideoWindow();
+  clock_->start();
+}
+
+VideoWindow::~VideoWindow() = default;
+
+VideoPlayerBox* VideoWindow::PlayerBox() const { return ui_->超文本浏览框1; }
+QListWidget* VideoWindow::NameList() const { return ui_->列表框1; }
+QListWidget* VideoWindow::PathList() const { return ui_->列表框2; }
+
+void VideoWindow::PrepareVideoWindow() {
+  ui_->标签2->setText(ToQString(VideoTitle()));
+  // The cache folder is this program's own, so emptying it touches no other program's files.
+  BrowserCacheFolder() = ProgramVideoCacheFolder();
+  PlayerBox()->SetCacheFolder(BrowserCacheFolder());
+  PlayerBox()->SetAddress(VideoAddress());
+  ScanCacheFolder(BrowserCacheFolder());
+  for (int i = 0; i < ui_->列表框1->count(); ++i) {
+    ui_->列表框1->setCurrentRow(i);
+    const Text path = ItemText(ui_->列表框2, ui_->列表框1->currentRow());
+    // The file the player has just begun to write is the one this window is for.
+    if (!CacheFileBeingWritten(path)) files::DeleteFile(path);
+  }
+  ui_->列表框1->clear();
+  ui_->列表框2->clear();
+}
+
+void VideoWindow::RescanCache() {
+  if (scanning_) return;
+  ui_->列表框1->clear();
+  ui_->列表框2->clear();
+  ScanCacheFolder(BrowserCacheFolder());
+}
+
+void VideoWindow::ScanCacheFolder(Text& folder) {
+  scanning_ = true;
+  std::vector<CachedVideo> found;
+  ::ScanCacheFolder(folder, found, [] { QCoreApplication::processEvents(); });
+  for (const CachedVideo& video : found) {
+    AddItem(ui_->列表框1, video.displayName);
+    AddItem(ui_->列表框2, video.path);
+  }
+  scanning_ = false;
+}
+
+void VideoWindow::SaveCapturedVideo() {
+  files::CreateFolder(VideoFolderOf(VideoAccountFolder()));
+  const int s = ui_->列表框1->currentRow();
+  const int count = ui_->列表框1->count();
+  bool saved = false;
+  if (s >= 0 && s < count) {
+    const Text source = ItemText(ui_->列表框2, s);
+    const auto target =
+        CopyPath(VideoAccountFolder(), VideoTitle(), CopyNumber(count, s), ItemText(ui_->列表框1, s));
+    // A file still arriving would give a truncated copy reported as a success.
+    if (target && !source.empty() && !CacheFileBeingWritten(source))
+      saved = RunWhilePainting([source, to = *target] { return files::CopyFile(source, to); });
+  }
+  Desktop().ShowMessage(this, ToQString(saved ? SavedMessage() : SaveFailedMessage()));
+}

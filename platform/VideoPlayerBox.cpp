@@ -141,7 +141,10 @@ VideoPlayerBox::VideoPlayerBox(QWidget* parent) : QWidget(parent) {
   addressLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   screen_ = new QVideoWidget(this);
   screen_->setObjectName(QStringLiteral("画面"));
-  screen_->setStyleSheet(QStringLiteral("background: black"));
+  QPalette dark = screen_->palette();
+  dark.setColor(QPalette::Window, Qt::black);
+  screen_->setPalette(dark);
+  screen_->setAutoFillBackground(true);
   noteLine_ = new QLabel(this);
   noteLine_->setObjectName(QStringLiteral("播放状态"));
   noteLine_->setWordWrap(true);

@@ -1,19 +1,18 @@
 #include "blog/BlogDownload.h"
 
-#include <QThreadPool>
 #include <QWidget>
-#include <QtConcurrent>
 #include <deque>
+#include <map>
 
 #include "blog/BlogHandlers.h"
 #include "blog/BlogPages.h"
 #include "blog/BlogPaths.h"
 #include "net/Conversions.h"
-#include "net/PageFetch.h"
 #include "net/PatternScan.h"
 #include "net/ProgramState.h"
 #include "net/ServiceHosts.h"
 #include "platform/DesktopEffects.h"
+#include "platform/DownloadPool.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
 #include "platform/JobStatus.h"
@@ -33,14 +32,19 @@ struct CheckedArticle {
   Text blogId;
 };
 
-PictureOutcome SavePicture(const Text& address, const std::optional<Text>& gifPath,
-                           const std::optional<Text>& jpgPath) {
-  FetchResult fetched = FetchBytesChecked(address);
-  if (!fetched.complete) return {};
-  std::string_view extension = PictureExtension(fetched.body);
-  const std::optional<Text>& path = extension == "GIF" ? gifPath : jpgPath;
-  if (!path || !files::WriteFile(*path, fetched.body)) return {};
-  return {true, Text(extension)};
+// A picture beside its page, named GIF or jpg after its first bytes.
+DownloadRequest PictureRequest(const Text& address, const std::optional<Text>& gifPath,
+                               const std::optional<Text>& jpgPath) {
+  DownloadRequest request;
+  request.address = address;
+  // Both names lie in one folder and pass or fail SafeJoin alike; no target, no request.
+  if (gifPath && jpgPath) {
+    request.target = *jpgPath;
+    request.chooseTarget = [gif = *gifPath, jpg = *jpgPath](std::string_view head) {
+      return PictureExtension(head) == "GIF" ? gif : jpg;
+    };
+  }
+  return request;
 }
 
 }  // namespace
@@ -48,6 +52,7 @@ PictureOutcome SavePicture(const Text& address, const std::optional<Text>& gifPa
 void DownloadBlogPages(BlogDownloadJob& job) {
   job.pictureList->DeleteAllRows();
   job.PictureCount = 0;
+  job.failedPages = 0;
   job.pages.clear();
   job.pictures.clear();
 
@@ -66,7 +71,7 @@ void DownloadBlogPages(BlogDownloadJob& job) {
   auto submitUpTo = [&](std::size_t limit) {
     for (; submitted < articles.size() && submitted < limit; ++submitted) {
       Text address = BlogArticleAddress(Hosts().blog, job.qq, articles[submitted].blogId);
-      ahead.push_back(QtConcurrent::run(job.pool, [address] { return FetchPageText(address); }));
+      ahead.push_back(job.pool->FetchText(address));
     }
   };
 
@@ -110,6 +115,7 @@ void DownloadBlogPages(BlogDownloadJob& job) {
     page.text = BuildBlogPage(a.title, body);
     if (auto folder = BlogCategoryFolder(job.accountFolder, a.category)) files::CreateFolder(*folder);
     if (page.path) page.written = files::WriteFile(*page.path, page.text);
+    if (!page.written) ++job.failedPages;
     job.pages.push_back(std::move(page));
 
     // This article's pictures go to the pool now, behind the pages already asked for.
@@ -118,13 +124,7 @@ void DownloadBlogPages(BlogDownloadJob& job) {
       auto pathFor = [&](std::string_view extension) {
         return BlogPicturePath(job.accountFolder, a.category, a.title, k, extension);
       };
-      std::optional<Text> gifPath = pathFor("GIF");
-      std::optional<Text> jpgPath = pathFor("jpg");
-      if (!gifPath && !jpgPath) continue;
-      picture.started = true;
-      picture.outcome = QtConcurrent::run(job.pool, [address = picture.address, gifPath, jpgPath] {
-        return SavePicture(address, gifPath, jpgPath);
-      });
+      picture.outcome = job.pool->Download(PictureRequest(picture.address, pathFor("GIF"), pathFor("jpg")));
     }
     status.Progress(static_cast<int>(i) + 1, static_cast<int>(articles.size()));
   }
@@ -134,33 +134,37 @@ void DownloadBlogPages(BlogDownloadJob& job) {
 void DownloadBlogPictures(BlogDownloadJob& job) {
   job.failedPictures = 0;
   std::vector<std::vector<PictureRewrite>> rewrites(job.pages.size());
+  std::vector<QFuture<DownloadOutcome>> outcomes;
+  outcomes.reserve(job.pictures.size());
+  for (const BlogPictureJob& picture : job.pictures) outcomes.push_back(picture.outcome);
+
   JobStatus status(job.window, QStringLiteral("图片"));
-  for (int k = 0; k < job.PictureCount; ++k) {
-    job.pictureList->SetCurrentRow(k);
-    BlogPictureJob& picture = job.pictures[k];
-    PictureOutcome outcome;
-    if (picture.started) {
-      WaitWhilePainting(picture.outcome);
-      outcome = picture.outcome.result();
-    }
-    if (!outcome.saved) {
-      // Its address stays in the page, which then still shows it from the web.
-      ++job.failedPictures;
-    } else {
-      // The page names the file as a relative address, escaped like the index links so that a
-      // title holding '#', '?' or '%' still reaches it.
-      rewrites[picture.page].push_back(
-          {picture.address, EscapeLinkPart(PictureLocalName(picture.title, k, outcome.extension))});
-    }
-    status.Progress(k + 1, job.PictureCount);
-  }
-  for (std::size_t p = 0; p < job.pages.size(); ++p) {
+  DownloadTally tally;
+  WaitForDownloads(outcomes, status, tally, [&](std::size_t k, const DownloadOutcome& outcome) {
+    job.pictureList->SetCurrentRow(static_cast<int>(k));
+    // A picture not saved keeps its address in the page, which then still shows it from the web.
+    if (outcome.status != DownloadStatus::Saved) return;
+    const BlogPictureJob& picture = job.pictures[k];
+    // The page names the file as a relative address, escaped like the index links so that a
+    // title holding '#', '?' or '%' still reaches it.
+    rewrites[picture.page].push_back(
+        {picture.address, EscapeLinkPart(PictureLocalName(picture.title, static_cast<int>(k),
+                                                          PictureExtension(outcome.head)))});
+  });
+  job.failedPictures = tally.Failed();
+
+  // Each page file once, from the page last written to it: two rows can give one name, and
+  // the earlier page must not come back over the later one.
+  std::map<Text, std::size_t> lastWritten;
+  for (std::size_t p = 0; p < job.pages.size(); ++p)
+    if (job.pages[p].written) lastWritten[*job.pages[p].path] = p;
+  for (const auto& [path, p] : lastWritten) {
     SavedBlogPage& page = job.pages[p];
-    if (!page.written || rewrites[p].empty()) continue;
+    if (rewrites[p].empty()) continue;
     Text rewritten = RewritePictureAddresses(page.text, rewrites[p]);
     if (rewritten == page.text) continue;
     page.text = std::move(rewritten);
-    files::WriteFile(*page.path, page.text);
+    files::WriteFile(path, page.text);
   }
 }
 
@@ -189,8 +193,7 @@ void DownloadBlogs(QWidget* window) {
                         QStringLiteral("点击确定开始下载日志，日志中图片过多或过大，可能造成软件假死，"
                                        "请耐心等待下载完成的提示即可，无需结束进程。"));
 
-  QThreadPool pool;
-  pool.setMaxThreadCount(kParallelRequests);
+  DownloadPool pool;
   BlogDownloadJob job;
   job.window = window;
   job.blogList = blogList;
@@ -205,7 +208,13 @@ void DownloadBlogs(QWidget* window) {
   // Every page and picture is on disk now; the index is the last file.
   if (!WriteBlogIndex(*blogList, job.accountFolder)) return;
   QString done = QStringLiteral("日志下载完成！");
-  if (job.failedPictures > 0)
+  if (job.failedPages > 0 && job.failedPictures > 0)
+    done += QStringLiteral("\n其中 %1 篇日志、%2 张图片未能保存")
+                .arg(job.failedPages)
+                .arg(job.failedPictures);
+  else if (job.failedPages > 0)
+    done += QStringLiteral("\n其中 %1 篇日志未能保存").arg(job.failedPages);
+  else if (job.failedPictures > 0)
     done += QStringLiteral("\n其中 %1 张图片未能保存").arg(job.failedPictures);
   Desktop().ShowMessage(window, done);
 }

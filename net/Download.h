@@ -20,6 +20,7 @@ enum class DownloadStatus {
   RefusedAddress,  // empty, not http(s), or not an address at all: no request made
   RefusedPath,     // no target (a name that would leave its folder, or not GBK): no request made
   ConnectFailed,   // host not found, connection refused or reset before any answer
+  Empty,           // the answer had no body: nothing is kept
   HttpError,       // the server answered with a status of 400 or above (see httpStatus)
   Throttled,       // 429 or 503 on every try: the service keeps refusing for now
   Cut,             // the connection ended before the declared length (received of expected)
@@ -44,8 +45,8 @@ struct DownloadOutcome {
 struct DownloadRequest {
   Text address;  // used as built; bytes that cannot stand in a request line are escaped
   Text target;   // GBK path with backslashes; the temporary file lies beside it
-  // Optional: the final path from the body's first bytes (a GIF or a JPEG name), in the same
-  // folder as target. Empty result: the file is not kept (WriteFailed).
+  // Optional: the final path from the body's first bytes (up to 16; a GIF or a JPEG name), in
+  // the same folder as target. Empty result: the file is not kept (WriteFailed).
   std::function<Text(std::string_view head)> chooseTarget;
   // A file already lying at target (a whole one: the engine only ever puts whole files in place)
   // is kept and not fetched again.
@@ -53,14 +54,19 @@ struct DownloadRequest {
 };
 
 // How hard the engine tries. Tests lower the waits.
+// A host name that does not resolve and every HTTP error status other than 429 and 503 are
+// not tried again: asking again would get the same answer.
 struct RetryPolicy {
-  int networkRetries = 3;                       // after a connect failure, cut or stall
+  int networkRetries = 3;                       // after a refused or reset connection, cut or stall
   std::chrono::milliseconds backoff{500};       // doubled after each network retry
   int throttleRetries = 4;                      // after 429 or 503
   std::chrono::milliseconds throttleWait{5000}; // when the answer gives no Retry-After
   std::chrono::milliseconds maxThrottleWait{60000};
 };
 RetryPolicy& DownloadRetryPolicy();
+// How long a 429 or 503 answer holds its host back: its Retry-After in seconds (-1 when it gave
+// none, then policy.throttleWait), capped at policy.maxThrottleWait.
+std::chrono::milliseconds ThrottleWait(long long retryAfterSeconds, const RetryPolicy& policy);
 
 class HostGate;
 
@@ -83,13 +89,16 @@ class HostGate {
   void Leave(const std::string& host, bool throttled, std::chrono::milliseconds wait);
   // The number of requests to host allowed at once now.
   int Allowed(const std::string& host) const;
+  // The time before which no new request to host starts (a past time when none is set).
+  std::chrono::steady_clock::time_point NotBefore(const std::string& host) const;
 
  private:
   struct Impl;
   Impl* impl_;
 };
 
-// "host:port" of an address, lower case; the empty text when it has none.
+// "host:port" of an address, lower case, with the scheme's port when it names none; the empty
+// text when it has no host.
 std::string HostOf(const Text& address);
 
 // Tallies the outcomes of one job for its completion message.

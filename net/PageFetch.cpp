@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -21,16 +23,46 @@ using Clock = std::chrono::steady_clock;
 
 struct Transfer {
   CURL* curl = nullptr;
-  std::size_t maxBody = 0;
+  const FetchStream* stream = nullptr;
+  long long maxBody = 0;
   Clock::duration stallLimit{};
   Clock::time_point lastByte = Clock::now();  // of the header or the body
-  Bytes body;
-  bool sized = false;     // the declared length has been looked at
+  long long received = 0;
+  long long retryAfterSeconds = -1;
+  bool sawAnswer = false;  // a status line arrived
+  bool begun = false;      // stream->begin has been asked
+  bool declined = false;
+  bool sinkFailed = false;
   bool overLimit = false;
 };
 
-size_t OnHeader(char*, size_t size, size_t count, void* user) {
-  static_cast<Transfer*>(user)->lastByte = Clock::now();
+bool StartsWithNoCase(std::string_view line, std::string_view prefix) {
+  return line.size() >= prefix.size() && curl_strnequal(line.data(), prefix.data(), prefix.size());
+}
+
+// Only the delta-seconds form of Retry-After is read; a date is treated as no hint.
+long long RetryAfterValue(std::string_view value) {
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  long long seconds = 0;
+  std::size_t digits = 0;
+  for (; digits < value.size() && value[digits] >= '0' && value[digits] <= '9'; ++digits)
+    seconds = std::min<long long>(seconds * 10 + (value[digits] - '0'), 1LL << 40);
+  if (digits == 0) return -1;
+  for (std::size_t i = digits; i < value.size(); ++i)
+    if (value[i] != ' ' && value[i] != '\t' && value[i] != '\r' && value[i] != '\n') return -1;
+  return seconds;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const std::string_view line(data, size * count);
+  t->lastByte = Clock::now();
+  if (StartsWithNoCase(line, "HTTP/")) {  // a new answer (after a redirect or a 100 Continue)
+    t->sawAnswer = true;
+    t->retryAfterSeconds = -1;
+  } else if (StartsWithNoCase(line, "Retry-After:")) {
+    t->retryAfterSeconds = RetryAfterValue(line.substr(12));
+  }
   return size * count;
 }
 
@@ -42,24 +74,43 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return Clock::now() - t->lastByte > t->stallLimit ? 1 : 0;
 }
 
+long long DeclaredLength(CURL* curl) {
+  curl_off_t declared = -1;
+  if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) != CURLE_OK) return -1;
+  return declared < 0 ? -1 : static_cast<long long>(declared);
+}
+
+int ResponseCode(CURL* curl) {
+  long code = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+  return static_cast<int>(code);
+}
+
+bool Begin(Transfer* t) {
+  t->begun = true;
+  if (t->stream->begin && !t->stream->begin(ResponseCode(t->curl), DeclaredLength(t->curl))) {
+    t->declined = true;
+    return false;
+  }
+  return true;
+}
+
 // Only the final answer's body reaches this callback: curl drops the bodies of redirects it
-// follows, so the declared length read here is the final one.
+// follows, so the status and declared length read here are the final ones.
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const size_t n = size * count;
   t->lastByte = Clock::now();
-  if (!t->sized) {
-    t->sized = true;
-    curl_off_t declared = -1;
-    if (curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) == CURLE_OK &&
-        declared > 0)  // one buffer of the announced size (an excess fails at MAXFILESIZE)
-      t->body.reserve(std::min<unsigned long long>(declared, t->maxBody));
-  }
-  if (n > t->maxBody - t->body.size()) {
+  if (!t->begun && !Begin(t)) return 0;
+  if (static_cast<long long>(n) > t->maxBody - t->received) {
     t->overLimit = true;
     return 0;
   }
-  t->body.append(data, n);
+  if (t->stream->write && !t->stream->write(std::string_view(data, n))) {
+    t->sinkFailed = true;
+    return 0;
+  }
+  t->received += static_cast<long long>(n);
   return n;
 }
 
@@ -80,35 +131,99 @@ bool IsAbsoluteHttpAddress(const Text& address) {
   return ok;
 }
 
-// The address goes out byte for byte, GBK bytes included. Only a blank is written as %20:
-// a raw one would end the request line early, and curl refuses it.
+std::string Number(long long n) { return std::to_string(n); }
+
+void Fail(FetchResult& result, FetchStatus status, std::string reason) {
+  result.complete = false;
+  result.status = status;
+  result.reason = std::move(reason);
+}
+
+// What went wrong, for a transfer that did not end normally.
+void Classify(FetchResult& result, CURLcode code, const Transfer& t, const FetchLimits& limits,
+              const char* detail) {
+  const std::string why = detail && *detail ? std::string(detail) : curl_easy_strerror(code);
+  const bool answered = t.sawAnswer || t.received > 0;
+  auto cut = [&] {
+    std::string r = "传输中断（收到 " + Number(result.received);
+    if (result.expected >= 0) r += " / " + Number(result.expected);
+    Fail(result, FetchStatus::Cut, r + " 字节）");
+  };
+  if (t.declined) {
+    Fail(result, FetchStatus::Declined,
+         result.httpStatus >= 400 ? "HTTP " + Number(result.httpStatus) : "回答未被接收");
+  } else if (t.sinkFailed) {
+    Fail(result, FetchStatus::SinkFailed, "收到的数据无法保存");
+  } else if (t.overLimit || code == CURLE_FILESIZE_EXCEEDED) {
+    Fail(result, FetchStatus::TooLarge,
+         "文件过大（超过 " + Number(static_cast<long long>(limits.maxBodyBytes)) + " 字节）");
+  } else if (code == CURLE_ABORTED_BY_CALLBACK) {
+    Fail(result, FetchStatus::Stalled,
+         "传输停滞（" + Number(limits.stallSeconds) + " 秒没有收到数据）");
+  } else if (code == CURLE_URL_MALFORMAT || code == CURLE_UNSUPPORTED_PROTOCOL) {
+    Fail(result, FetchStatus::RefusedAddress, "地址无效");
+  } else if (code == CURLE_COULDNT_RESOLVE_HOST) {
+    Fail(result, FetchStatus::HostNotFound, "找不到主机（" + why + "）");
+  } else if (code == CURLE_PARTIAL_FILE) {
+    cut();
+  } else if (code == CURLE_OPERATION_TIMEDOUT && answered) {
+    Fail(result, FetchStatus::Stalled,
+         "传输停滞（" + Number(limits.stallSeconds) + " 秒没有收到数据）");
+  } else if (!answered) {
+    Fail(result, FetchStatus::ConnectFailed, "连接失败（" + why + "）");
+  } else {
+    cut();
+  }
+}
+
+}  // namespace
+
 Text RequestAddress(const Text& address) {
+  static const char hex[] = "0123456789ABCDEF";
   Text out;
   out.reserve(address.size());
   for (char c : address) {
-    if (c == ' ')
-      out += "%20";
-    else
+    const auto b = static_cast<unsigned char>(c);
+    if (b <= 0x20 || b == 0x7F) {
+      out += '%';
+      out += hex[b >> 4];
+      out += hex[b & 15];
+    } else {
       out += c;
+    }
   }
   return out;
 }
 
-FetchResult Fetch(const Text& rawAddress, bool http10) {
+bool IsRequestableAddress(const Text& address) {
+  if (address.empty()) return false;
+  InitialiseOnce();
+  return IsAbsoluteHttpAddress(RequestAddress(address));
+}
+
+FetchResult FetchStreamed(const Text& rawAddress, const FetchStream& stream) {
   FetchResult result;
+  result.reason = "地址无效";
   if (rawAddress.empty()) return result;
   InitialiseOnce();
+  // The address goes out byte for byte, GBK bytes included, except the bytes that would end
+  // or break the request line.
   const Text address = RequestAddress(rawAddress);
   if (!IsAbsoluteHttpAddress(address)) return result;
 
   const FetchLimits limits = PageFetchLimits();  // a copy: tests change the shared one
   CURL* curl = curl_easy_init();
-  if (!curl) return result;
+  if (!curl) {
+    Fail(result, FetchStatus::ConnectFailed, "连接失败（无法建立请求）");
+    return result;
+  }
 
   Transfer t;
   t.curl = curl;
-  t.maxBody = limits.maxBodyBytes;
+  t.stream = &stream;
+  t.maxBody = static_cast<long long>(limits.maxBodyBytes);
   t.stallLimit = std::chrono::seconds(limits.stallSeconds);
+  char detail[CURL_ERROR_SIZE] = "";
 
   curl_slist* headers = curl_slist_append(nullptr, "Accept: */*");
 
@@ -119,12 +234,13 @@ FetchResult Fetch(const Text& rawAddress, bool http10) {
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  if (http10) curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+  if (stream.http10) curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 20L);
   curl_easy_setopt(curl, CURLOPT_PROXY, "");  // a direct connection, whatever the environment says
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // called on worker threads
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
@@ -138,21 +254,47 @@ FetchResult Fetch(const Text& rawAddress, bool http10) {
 
   const CURLcode code = curl_easy_perform(curl);
 
-  // curl reports a body cut short of its Content-Length as CURLE_PARTIAL_FILE; the length
-  // check below also covers a server that closes early on a keep-alive connection.
-  bool complete = code == CURLE_OK && !t.overLimit;
-  if (complete) {
-    curl_off_t declared = -1;
-    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) == CURLE_OK &&
-        declared >= 0 && static_cast<unsigned long long>(declared) > t.body.size())
-      complete = false;
+  result.httpStatus = ResponseCode(curl);
+  result.expected = DeclaredLength(curl);
+  result.received = t.received;
+  result.retryAfterSeconds = t.retryAfterSeconds;
+  result.status = FetchStatus::Complete;
+  result.complete = true;
+  result.reason.clear();
+  if (code != CURLE_OK) {
+    Classify(result, code, t, limits, detail);
+  } else if (result.expected >= 0 && result.expected > t.received) {
+    // curl reports a body cut short of its Content-Length as CURLE_PARTIAL_FILE; this also
+    // covers a server that closes early on a keep-alive connection.
+    Classify(result, CURLE_PARTIAL_FILE, t, limits, detail);
+  } else if (!t.begun && !Begin(&t)) {  // an empty body: the caller still decides
+    Classify(result, CURLE_WRITE_ERROR, t, limits, detail);
   }
 
   curl_easy_cleanup(curl);
   curl_slist_free_all(headers);
+  return result;
+}
 
-  result.complete = complete;
-  result.body = std::move(t.body);
+namespace {
+
+FetchResult FetchWhole(const Text& address, bool http10) {
+  Bytes body;
+  FetchStream stream;
+  stream.http10 = http10;
+  stream.begin = [&body](int, long long declared) {
+    // One buffer of the announced size (an excess fails at the size limit).
+    if (declared > 0)
+      body.reserve(static_cast<std::size_t>(
+          std::min<long long>(declared, static_cast<long long>(PageFetchLimits().maxBodyBytes))));
+    return true;
+  };
+  stream.write = [&body](std::string_view piece) {
+    body.append(piece);
+    return true;
+  };
+  FetchResult result = FetchStreamed(address, stream);
+  result.body = std::move(body);
   return result;
 }
 
@@ -164,15 +306,17 @@ FetchLimits& PageFetchLimits() {
 }
 
 Text FetchPageText(const Text& address) {
-  FetchResult r = Fetch(address, false);
+  FetchResult r = FetchWhole(address, false);
   if (!r.complete) return Text();
   return TextFromBytes(r.body);
 }
 
 Bytes FetchBytes(const Text& address) {
-  FetchResult r = Fetch(address, true);
+  FetchResult r = FetchWhole(address, true);
   if (!r.complete) return Bytes();
   return std::move(r.body);
 }
 
-FetchResult FetchBytesChecked(const Text& address) { return Fetch(address, true); }
+FetchResult FetchBytesChecked(const Text& address) { return FetchWhole(address, true); }
+
+FetchResult FetchPageChecked(const Text& address) { return FetchWhole(address, false); }

@@ -1,15 +1,38 @@
 #pragma once
-// One HTTP GET of one address, answered by one body. No status check: whatever body arrives is
-// the answer. Both calls are synchronous, thread-safe and bounded in time (connect time-out and
-// a stall limit) and in size.
+// One HTTP GET of one address, answered by one body. FetchPageText and FetchBytes check no
+// status: whatever body arrives is the answer. The checked calls also say how the transfer went
+// and why it failed. Every call is synchronous, thread-safe and bounded in time (connect time-out
+// and a stall limit) and in size.
 
 #include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
 
 #include "net/Text.h"
 
+// How a transfer ended.
+enum class FetchStatus {
+  Complete,        // the body arrived whole (whatever the HTTP status)
+  RefusedAddress,  // empty, not http(s) or not an address at all: no request made
+  HostNotFound,    // the host name does not resolve
+  ConnectFailed,   // refused, reset or timed out before any answer
+  Cut,             // the answer ended before its declared length, or the connection broke
+  Stalled,         // no byte for the stall limit
+  TooLarge,        // more than the size limit
+  Declined,        // the caller did not want the body (FetchStream::begin said no)
+  SinkFailed,      // the caller could not take a piece of the body (FetchStream::write said no)
+};
+
 struct FetchResult {
-  bool complete = false;  // the transfer ended normally with every declared byte
-  Bytes body;             // the bytes received (possibly partial when !complete)
+  bool complete = false;  // status == Complete
+  FetchStatus status = FetchStatus::RefusedAddress;
+  std::string reason;      // UTF-8, for messages; empty when complete
+  int httpStatus = 0;      // of the final answer, 0 when none came
+  long long received = 0;  // body bytes received
+  long long expected = -1;           // the declared length, -1 when none was declared
+  long long retryAfterSeconds = -1;  // the answer's Retry-After in seconds, -1 when none
+  Bytes body;  // the bytes received by the buffered calls (possibly partial when !complete)
 };
 
 // The body up to its first zero byte; the empty text when the transfer failed.
@@ -18,8 +41,27 @@ Text FetchPageText(const Text& address);
 // failure must be told apart from an empty body.
 Bytes FetchBytes(const Text& address);
 FetchResult FetchBytesChecked(const Text& address);
+// As FetchPageText sends it; the body is kept whole (zero bytes included).
+FetchResult FetchPageChecked(const Text& address);
 
-// Limits, shared by both calls; tests lower them.
+// A transfer whose body goes to the caller piece by piece instead of into memory.
+struct FetchStream {
+  // Called once before the first piece (or at the end, for an empty body) with the final
+  // answer's status and declared length (-1 when none). False: the body is not wanted.
+  std::function<bool(int httpStatus, long long declared)> begin;
+  // Every piece of the body in order. False ends the transfer (SinkFailed).
+  std::function<bool(std::string_view piece)> write;
+  bool http10 = true;  // as FetchBytes asks; false as FetchPageText asks
+};
+FetchResult FetchStreamed(const Text& address, const FetchStream& stream);
+
+// The address as it goes into the request line: every byte that cannot stand there (below 21
+// hex, and 7F) becomes %XX; everything else, GBK bytes and '%' included, is kept.
+Text RequestAddress(const Text& address);
+// Whether the address would be requested at all (absolute, http or https).
+bool IsRequestableAddress(const Text& address);
+
+// Limits, shared by every call; tests lower them.
 struct FetchLimits {
   long connectTimeoutMs = 15000;
   long stallSeconds = 30;                     // no byte for this long: give up

@@ -9,6 +9,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <system_error>
 
 #include "platform/Gbk.h"
 
@@ -78,24 +79,39 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// Fills a new temporary file beside `target` with `fill`, then moves it over `target`. On any
-// failure the temporary is removed and `target` keeps what it held.
-bool ReplaceThroughTemporary(const fs::path& target, const std::function<bool(int)>& fill) {
-  if (target.filename().empty()) return false;
-  fs::path temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+WriteResult Failure(int error) { return {false, std::generic_category().message(error)}; }
+
+WriteResult PathRefused() { return {false, "路径无效"}; }
+
+// Creates a new temporary file beside `target`; its descriptor, or -1 with errno set.
+int CreateTemporaryBeside(const fs::path& target, fs::path& temporary) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
     temporary = TemporaryBeside(target);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
-  if (fd < 0) return false;
-  bool ok = fill(fd);
-  if (::close(fd) != 0) ok = false;
+  return -1;
+}
+
+// Fills a new temporary file beside `target` with `fill` (which leaves errno set when it
+// fails), then moves it over `target`. On any failure the temporary is removed and `target`
+// keeps what it held.
+WriteResult ReplaceThroughTemporary(const fs::path& target, const std::function<bool(int)>& fill) {
+  if (target.filename().empty()) return PathRefused();
+  fs::path temporary;
+  int fd = CreateTemporaryBeside(target, temporary);
+  if (fd < 0) return Failure(errno);
+  int error = 0;
+  errno = 0;
+  if (!fill(fd)) error = errno ? errno : EIO;
+  if (::close(fd) != 0 && !error) error = errno;
   // rename() never puts a file in place of a folder (EISDIR).
-  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
+  if (!error && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+  if (error) {
+    ::unlink(temporary.c_str());
+    return Failure(error);
+  }
+  return {true, {}};
 }
 
 // '*' any run of characters, '?' one character; ASCII letters match regardless of case.
@@ -194,9 +210,69 @@ bool IsFolder(const Text& path) {
 }
 
 bool WriteFile(const Text& path, std::string_view bytes) {
+  return WriteFileChecked(path, bytes).ok;
+}
+
+WriteResult WriteFileChecked(const Text& path, std::string_view bytes) {
   auto native = NativePath(path);
-  if (!native) return false;
+  if (!native) return PathRefused();
   return ReplaceThroughTemporary(*native, [&](int fd) { return WriteAll(fd, bytes); });
+}
+
+FileReplacement::FileReplacement(const Text& target) {
+  auto native = NativePath(target);
+  if (!native || native->filename().empty()) {
+    status_ = PathRefused();
+    return;
+  }
+  target_ = *native;
+  fd_ = CreateTemporaryBeside(target_, temporary_);
+  status_ = fd_ < 0 ? Failure(errno) : WriteResult{true, {}};
+}
+
+FileReplacement::~FileReplacement() { Discard(); }
+
+void FileReplacement::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!finished_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+  finished_ = true;
+}
+
+bool FileReplacement::Write(std::string_view piece) {
+  if (!status_ || finished_) return false;
+  if (!WriteAll(fd_, piece)) {
+    status_ = Failure(errno);
+    Discard();
+    return false;
+  }
+  return true;
+}
+
+WriteResult FileReplacement::Commit() { return Commit(Text()); }
+
+WriteResult FileReplacement::Commit(const Text& finalPath) {
+  if (!status_) return status_;
+  if (finished_) return {false, "已经完成"};
+  fs::path destination = target_;
+  if (!finalPath.empty()) {
+    auto native = NativePath(finalPath);
+    if (!native || native->filename().empty()) {
+      status_ = PathRefused();
+      Discard();
+      return status_;
+    }
+    destination = *native;
+  }
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 || ::rename(temporary_.c_str(), destination.c_str()) != 0) {
+    status_ = Failure(errno);
+    Discard();
+    return status_;
+  }
+  finished_ = true;
+  return status_;
 }
 
 std::optional<Bytes> ReadFile(const Text& path) {
@@ -238,7 +314,7 @@ bool CopyFile(const Text& from, const Text& to) {
     return false;
   }
   // Streamed: the video copies can be large.
-  bool ok = ReplaceThroughTemporary(*target, [in](int out) {
+  bool ok = !!ReplaceThroughTemporary(*target, [in](int out) {
     char buffer[65536];
     for (;;) {
       ssize_t n = ::read(in, buffer, sizeof buffer);

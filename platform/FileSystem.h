@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/Text.h"
@@ -32,6 +34,43 @@ bool IsFolder(const Text& path);
 // Writes the whole file through a temporary name in the same folder, then moves it into place:
 // a failed write leaves any earlier file of that name untouched.
 bool WriteFile(const Text& path, std::string_view bytes);
+
+// Whether a write succeeded, and why not.
+struct WriteResult {
+  bool ok = false;
+  std::string reason;  // UTF-8, the system's words ("No space left on device") when !ok
+  explicit operator bool() const { return ok; }
+};
+// WriteFile with the reason of a failure.
+WriteResult WriteFileChecked(const Text& path, std::string_view bytes);
+
+// A file written piece by piece into a temporary file beside `target` and put in place by
+// Commit only: until then, and after any failure, the target keeps what it held. Whatever is
+// not committed is removed when the object goes. Memory stays flat for any size.
+class FileReplacement {
+ public:
+  explicit FileReplacement(const Text& target);  // creates the temporary; see Status()
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // ok while every step so far has succeeded; otherwise the first failure.
+  const WriteResult& Status() const { return status_; }
+  bool Write(std::string_view piece);
+  // Moves the whole file into place at the target, or at finalPath (a name in the same
+  // folder). Once only; a failed Status() is returned as it is.
+  WriteResult Commit();
+  WriteResult Commit(const Text& finalPath);
+
+ private:
+  void Discard();
+
+  std::filesystem::path target_;
+  std::filesystem::path temporary_;
+  int fd_ = -1;
+  bool finished_ = false;
+  WriteResult status_;
+};
 // The whole file, or nothing when it cannot be read.
 std::optional<Bytes> ReadFile(const Text& path);
 bool CopyFile(const Text& from, const Text& to);  // replaces `to`

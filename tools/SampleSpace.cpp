@@ -59,23 +59,32 @@ struct SampleSpace::Impl {
   std::atomic<int> latencyMs;
   std::atomic<long> bytesPerSecond;
 
+  std::atomic<int> retryAfterSeconds{1};
+
+  struct FaultRule {
+    Fault fault = Fault::None;
+    int remaining = -1;  // requests still to fault; -1 without end
+  };
   mutable std::mutex mutex;  // guards log and faults
   std::vector<std::string> log;
-  std::map<std::string, Fault> faults;
+  std::map<std::string, FaultRule> faults;
 
   std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port); }
 
-  Fault FaultFor(const std::string& target) const {
+  // The fault this request gets; a limited one is used up by it.
+  Fault TakeFault(const std::string& target) {
     std::lock_guard<std::mutex> lock(mutex);
-    Fault fault = Fault::None;
+    FaultRule* rule = nullptr;
     std::size_t best = 0;
-    for (const auto& [prefix, f] : faults) {
+    for (auto& [prefix, r] : faults) {
       if (target.compare(0, prefix.size(), prefix) == 0 && prefix.size() >= best) {
         best = prefix.size();
-        fault = f;
+        rule = &r;
       }
     }
-    return fault;
+    if (!rule || rule->remaining == 0) return Fault::None;
+    if (rule->remaining > 0) --rule->remaining;
+    return rule->fault;
   }
 
   // Sleeps up to `d`, in small steps so that Stop() is never held up. False once stopping.
@@ -110,6 +119,7 @@ struct SampleSpace::Impl {
               PhotoListAnswer(req.get_param_value("uin"), req.get_param_value("albumid"), base)};
     if (path == "/fcg-bin/cgi_get_portrait.fcg")
       return {200, kScript, PortraitAnswer(req.get_param_value("uins"), base)};
+    if (path.starts_with("/large/")) return {200, "application/octet-stream", std::string()};
     if (auto bytes = FileBytes(path)) {
       std::string type = FileContentType(*bytes);
       return {200, std::move(type), std::move(*bytes)};
@@ -163,12 +173,40 @@ struct SampleSpace::Impl {
         });
   }
 
+  // LargeFilePath: the body is made piece by piece as it goes out.
+  void SendLarge(httplib::Response& res, const std::string& path) {
+    const long long size = std::strtoll(path.c_str() + 7, nullptr, 10);
+    if (size < 0) {
+      Send(res, NotFoundAnswer(), SIZE_MAX);
+      return;
+    }
+    res.status = 200;
+    res.set_content_provider(
+        static_cast<std::size_t>(size), "application/octet-stream",
+        [this](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+          if (stopping) return false;
+          char piece[kChunk];
+          const std::size_t n = std::min(length, kChunk);
+          for (std::size_t i = 0; i < n; ++i) piece[i] = LargeFileByte(static_cast<long long>(offset + i));
+          return sink.write(piece, n);
+        });
+  }
+
+  void SendThrottled(httplib::Response& res, int status) {
+    res.status = status;
+    if (const int seconds = retryAfterSeconds; seconds >= 0)
+      res.set_header("Retry-After", std::to_string(seconds));
+    res.set_content(status == 429 ? "<html><body><h1>429 Too Many Requests</h1></body></html>\r\n"
+                                   : "<html><body><h1>503 Service Unavailable</h1></body></html>\r\n",
+                    kTextHtml);
+  }
+
   void Handle(const httplib::Request& req, httplib::Response& res) {
     {
       std::lock_guard<std::mutex> lock(mutex);
       log.push_back(req.target);
     }
-    const Fault fault = FaultFor(req.target);
+    const Fault fault = TakeFault(req.target);
     if (const int ms = latencyMs; ms > 0 && !Pause(std::chrono::milliseconds(ms))) return;
     switch (fault) {
       case Fault::NotFound404:
@@ -193,8 +231,18 @@ struct SampleSpace::Impl {
         Send(res, std::move(answer), SIZE_MAX);
         return;
       }
+      case Fault::TooManyRequests:
+        SendThrottled(res, 429);
+        return;
+      case Fault::Unavailable:
+        SendThrottled(res, 503);
+        return;
       case Fault::None:
         break;
+    }
+    if (req.path.starts_with("/large/")) {
+      SendLarge(res, req.path);
+      return;
     }
     Send(res, Route(req), SIZE_MAX);
   }
@@ -272,12 +320,21 @@ std::size_t SampleSpace::CountRequests(std::string_view pathPrefix) const {
                        [&](const std::string& entry) { return entry.starts_with(pathPrefix); });
 }
 
-void SampleSpace::SetFault(std::string pathAndQueryPrefix, Fault f) {
+void SampleSpace::SetFault(std::string pathAndQueryPrefix, Fault f, int times) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   if (f == Fault::None)
     impl_->faults.erase(pathAndQueryPrefix);
   else
-    impl_->faults[std::move(pathAndQueryPrefix)] = f;
+    impl_->faults[std::move(pathAndQueryPrefix)] = {f, times < 0 ? -1 : times};
+}
+
+void SampleSpace::SetRetryAfter(int seconds) { impl_->retryAfterSeconds = seconds; }
+
+std::string LargeFilePath(long long size) { return "/large/" + std::to_string(size); }
+
+// Varies with the position in a way a shifted or repeated piece would not match.
+char LargeFileByte(long long offset) {
+  return static_cast<char>((offset * 131 + offset / 65521) & 0xFF);
 }
 
 void SampleSpace::ClearFaults() {

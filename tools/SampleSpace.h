@@ -27,6 +27,8 @@ enum class Fault {
   Stall,           // nothing is sent until Stop() (or 120 s)
   ZeroByteInText,  // the normal answer with one zero byte in its middle
   Huge,            // a chunked answer of 1 GiB, streamed without being held in memory
+  TooManyRequests,  // status 429 with a Retry-After header (see SetRetryAfter)
+  Unavailable,      // status 503 with a Retry-After header
 };
 
 struct SampleOptions {
@@ -104,6 +106,11 @@ Text ArticleWrapper();
 // The title as the title list writes it: a double quote of the title appears as &quot;.
 Text TitleListTitle(const Article& article);
 
+// A file of `size` bytes served streamed, never held in memory: "/large/" + size. Its byte at
+// offset i is LargeFileByte(i), so a reader can check it piece by piece.
+std::string LargeFilePath(long long size);
+char LargeFileByte(long long offset);
+
 // The bytes served at a file path (picture, photo, video, portrait), nothing for any other
 // path. Pictures and photos are small valid JPEG, GIF or PNG images that carry their own path
 // in a comment, so every file differs from every other; videos start with "FLV".
@@ -135,8 +142,12 @@ class SampleSpace {
   std::size_t CountRequests(std::string_view pathPrefix) const;
 
   // Faults by prefix of path and query; where several prefixes match, the longest wins.
-  // Fault::None removes a prefix. Thread-safe, effective for the next request.
-  void SetFault(std::string pathAndQueryPrefix, Fault f);
+  // Fault::None removes a prefix. With times >= 0 only that many requests get the fault, and
+  // the prefix is answered normally afterwards (a cut once, then the whole file).
+  // Thread-safe, effective for the next request.
+  void SetFault(std::string pathAndQueryPrefix, Fault f, int times = -1);
+  // The Retry-After of the 429 and 503 faults in seconds (1 unless set); -1 sends none.
+  void SetRetryAfter(int seconds);
   void ClearFaults();
   void SetLatencyMs(int ms);
   void SetBytesPerSecond(long bytesPerSecond);

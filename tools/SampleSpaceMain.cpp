@@ -1,7 +1,11 @@
-// qzone-sample-space --port N [--latency MS] [--bandwidth BYTES_PER_S] [--fault PREFIX=KIND]...
+// qzone-sample-space --port N [--latency MS] [--bandwidth BYTES_PER_S] [--retry-after S]
+//                    [--fault PREFIX=KIND[:TIMES]]...
 // Serves the sample space on 127.0.0.1 until SIGINT or SIGTERM. The first line of standard
 // output is the port (useful with --port 0, which picks a free one). KIND is one of 404, cut,
-// stall, zero, huge; PREFIX is matched against the path and query of every request.
+// stall, zero, huge, 429, 503 (the last two with a Retry-After of --retry-after seconds, 1 by
+// default); PREFIX is matched against the path and query of every request. With :TIMES only
+// the first TIMES matching requests get the fault. A file of any size is served streamed at
+// /large/BYTES.
 
 #include <csignal>
 #include <cstdio>
@@ -19,24 +23,41 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: qzone-sample-space --port N [--latency MS] [--bandwidth BYTES_PER_S]\n"
-               "                          [--fault PREFIX=404|cut|stall|zero|huge]...\n");
+               "                          [--retry-after S]\n"
+               "                          [--fault PREFIX=404|cut|stall|zero|huge|429|503[:TIMES]]...\n");
   return 2;
 }
 
-// "PREFIX=KIND", split at the last '=' (a prefix may hold a query with '=' in it).
-bool ReadFault(const std::string& text, std::pair<std::string, sample::Fault>& fault) {
+struct FaultOption {
+  std::string prefix;
+  sample::Fault fault = sample::Fault::None;
+  int times = -1;
+};
+
+// "PREFIX=KIND[:TIMES]", split at the last '=' (a prefix may hold a query with '=' in it).
+bool ReadFault(const std::string& text, FaultOption& fault) {
   const std::size_t eq = text.rfind('=');
   if (eq == std::string::npos) return false;
-  const std::string kind = text.substr(eq + 1);
+  std::string kind = text.substr(eq + 1);
+  int times = -1;
+  if (const std::size_t colon = kind.find(':'); colon != std::string::npos) {
+    char* end = nullptr;
+    const long n = std::strtol(kind.c_str() + colon + 1, &end, 10);
+    if (end == kind.c_str() + colon + 1 || *end != '\0' || n < 0 || n > 1000000) return false;
+    times = static_cast<int>(n);
+    kind.resize(colon);
+  }
   using sample::Fault;
   const std::pair<const char*, Fault> kinds[] = {{"404", Fault::NotFound404},
                                                  {"cut", Fault::CutMidBody},
                                                  {"stall", Fault::Stall},
                                                  {"zero", Fault::ZeroByteInText},
-                                                 {"huge", Fault::Huge}};
+                                                 {"huge", Fault::Huge},
+                                                 {"429", Fault::TooManyRequests},
+                                                 {"503", Fault::Unavailable}};
   for (const auto& [name, f] : kinds) {
     if (kind == name) {
-      fault = {text.substr(0, eq), f};
+      fault = {text.substr(0, eq), f, times};
       return true;
     }
   }
@@ -54,11 +75,12 @@ bool ReadNumber(const char* text, long& value) {
 int main(int argc, char** argv) {
   long port = 0;
   sample::SampleOptions options;
-  std::vector<std::pair<std::string, sample::Fault>> faults;
+  std::vector<FaultOption> faults;
+  long retryAfter = 1;
   for (int i = 1; i < argc; ++i) {
     if (i + 1 >= argc) return Usage();
     if (std::strcmp(argv[i], "--fault") == 0) {
-      std::pair<std::string, sample::Fault> fault;
+      FaultOption fault;
       if (!ReadFault(argv[++i], fault)) return Usage();
       faults.push_back(std::move(fault));
       continue;
@@ -71,6 +93,8 @@ int main(int argc, char** argv) {
       options.latencyMs = static_cast<int>(value);
     } else if (std::strcmp(argv[i], "--bandwidth") == 0) {
       options.bytesPerSecond = value;
+    } else if (std::strcmp(argv[i], "--retry-after") == 0 && value <= 86400) {
+      retryAfter = value;
     } else {
       return Usage();
     }
@@ -85,7 +109,8 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   sample::SampleSpace space(options);
-  for (auto& [prefix, fault] : faults) space.SetFault(prefix, fault);
+  for (FaultOption& f : faults) space.SetFault(std::move(f.prefix), f.fault, f.times);
+  space.SetRetryAfter(static_cast<int>(retryAfter));
   const int bound = space.Start(static_cast<int>(port));
   if (bound < 0) {
     std::fprintf(stderr, "qzone-sample-space: cannot listen on 127.0.0.1:%ld\n", port);

@@ -15,6 +15,7 @@
 #include "blog/BlogHandlers.h"
 #include "blog/BlogPages.h"
 #include "net/Conversions.h"
+#include "net/Download.h"
 #include "net/ProgramState.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
@@ -58,6 +59,8 @@ int Occurrences(const std::string& text, const std::string& part) {
 class BlogDownloadE2E : public ::testing::Test {
  protected:
   void SetUp() override {
+    savedPolicy = DownloadRetryPolicy();
+    DownloadRetryPolicy().backoff = std::chrono::milliseconds(5);
     if (!ProgramStateExists()) CreateProgramState();
     ASSERT_GT(space.Start(), 0);
     SetHosts(LocalServiceHosts(space.BaseUrl()));
@@ -74,6 +77,8 @@ class BlogDownloadE2E : public ::testing::Test {
     accountFolder = FromQString(tmp.path() + "/dl") + qq;
     FillBlogRows(window.blogList, *account, checked);
   }
+
+  void TearDown() override { DownloadRetryPolicy() = savedPolicy; }
 
   void Download() {
     space.ClearLog();
@@ -123,6 +128,7 @@ class BlogDownloadE2E : public ::testing::Test {
     return links;
   }
 
+  RetryPolicy savedPolicy;
   sample::SampleSpace space;
   TestDesktop desktop;
   BlogTestWindow window;
@@ -277,9 +283,9 @@ TEST_F(BlogDownloadE2E, HostileTitlesWriteNothingOutsideTheAccountFolder) {
   ListAccount("20002");
   Download();
   // Three articles name a path outside their folder (..\..\x, the category "..", a '/');
-  // their pages and pictures are not written and the rest goes on.
+  // their pages and pictures are not written, the message says so, and the rest goes on.
   EXPECT_EQ(desktop.messages,
-            (QStringList{kConfirm, kDone + QStringLiteral("\n其中 3 张图片未能保存")}));
+            (QStringList{kConfirm, kDone + QStringLiteral("\n其中 3 篇日志、3 张图片未能保存")}));
   EXPECT_EQ(FilesOnDisk(), (std::set<std::string>{
                                "dl20002/目录.html",
                                "dl20002/我的 分类/春 游 记1.html",
@@ -369,7 +375,8 @@ TEST_F(BlogDownloadE2E, PictureCutMidBodyLeavesNoBrokenFileAndIsCounted) {
   space.SetFault(cut, sample::Fault::CutMidBody);
   Download();
   EXPECT_EQ(desktop.messages, (QStringList{kConfirm, oneFailed}));
-  EXPECT_EQ(space.CountRequests(cut), 1u);
+  // A cut is tried again a few times; then the picture counts as lost.
+  EXPECT_EQ(space.CountRequests(cut), 1u + DownloadRetryPolicy().networkRetries);
   EXPECT_EQ(FilesOnDisk(), (std::set<std::string>{"dl20001/目录.html", "dl20001/生活/春游1.html",
                                                   "dl20001/生活/春游0.jpg"}));
   // The page still shows the lost picture from the web.

@@ -1,0 +1,285 @@
+#include "net/Download.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "net/PageFetch.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr std::size_t kHeadBytes = 16;
+// Good answers in a row after which a slowed host gets one more parallel request back.
+constexpr int kGoodRunToGrow = 8;
+
+DownloadOutcome Refused(DownloadStatus status, std::string reason) {
+  DownloadOutcome out;
+  out.status = status;
+  out.reason = std::move(reason);
+  return out;
+}
+
+bool IsThrottle(int httpStatus) { return httpStatus == 429 || httpStatus == 503; }
+
+}  // namespace
+
+RetryPolicy& DownloadRetryPolicy() {
+  static RetryPolicy policy;
+  return policy;
+}
+
+std::chrono::milliseconds ThrottleWait(long long retryAfterSeconds, const RetryPolicy& policy) {
+  const milliseconds asked = retryAfterSeconds < 0
+                                 ? policy.throttleWait
+                                 : milliseconds(std::min(retryAfterSeconds, 1LL << 30) * 1000);
+  return std::min(asked, policy.maxThrottleWait);
+}
+
+std::string HostOf(const Text& address) {
+  if (!IsRequestableAddress(address)) return std::string();
+  std::string out;
+  CURLU* url = curl_url();
+  if (!url) return out;
+  if (curl_url_set(url, CURLUPART_URL, RequestAddress(address).c_str(), 0) == CURLUE_OK) {
+    char* host = nullptr;
+    char* port = nullptr;
+    if (curl_url_get(url, CURLUPART_HOST, &host, 0) == CURLUE_OK && host &&
+        curl_url_get(url, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK && port) {
+      out = std::string(host) + ":" + port;
+      std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+      });
+    }
+    curl_free(host);
+    curl_free(port);
+  }
+  curl_url_cleanup(url);
+  return out;
+}
+
+DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate) {
+  if (!IsRequestableAddress(request.address))
+    return Refused(DownloadStatus::RefusedAddress, "地址无效");
+  if (request.target.empty() || !files::NativePath(request.target))
+    return Refused(DownloadStatus::RefusedPath, "保存路径无效");
+  if (request.keepExisting && files::Exists(request.target)) {
+    DownloadOutcome out = Refused(DownloadStatus::AlreadyThere, std::string());
+    out.savedPath = request.target;
+    return out;
+  }
+
+  const RetryPolicy policy = DownloadRetryPolicy();  // a copy: tests change the shared one
+  const std::string host = HostOf(request.address);
+  int networkLeft = policy.networkRetries;
+  int throttleLeft = policy.throttleRetries;
+  milliseconds backoff = policy.backoff;
+  DownloadOutcome out;
+
+  for (;;) {
+    ++out.attempts;
+    std::optional<files::FileReplacement> file;
+    std::string head;
+    FetchStream stream;
+    stream.http10 = true;
+    stream.begin = [&](int httpStatus, long long) {
+      if (httpStatus >= 400) return false;  // an error page is no file
+      file.emplace(request.target);
+      return file->Status().ok;
+    };
+    stream.write = [&](std::string_view piece) {
+      if (head.size() < kHeadBytes) head.append(piece.substr(0, kHeadBytes - head.size()));
+      return file->Write(piece);
+    };
+
+    if (gate) gate->Enter(host);
+    const FetchResult r = FetchStreamed(request.address, stream);
+    const bool throttled = IsThrottle(r.httpStatus) && r.status == FetchStatus::Declined;
+    const milliseconds wait = throttled ? ThrottleWait(r.retryAfterSeconds, policy) : milliseconds(0);
+    if (gate) gate->Leave(host, throttled, wait);
+
+    out.httpStatus = r.httpStatus;
+    out.received = r.received;
+    out.expected = r.expected;
+    out.reason = r.reason;
+
+    auto retryNetwork = [&](DownloadStatus status) {
+      out.status = status;
+      if (networkLeft <= 0) return false;
+      --networkLeft;
+      std::this_thread::sleep_for(backoff);
+      backoff *= 2;
+      return true;
+    };
+
+    switch (r.status) {
+      case FetchStatus::Complete: {
+        if (r.received == 0) {
+          out.status = DownloadStatus::Empty;
+          out.reason = "服务器没有返回任何数据";
+          return out;
+        }
+        const Text destination = request.chooseTarget ? request.chooseTarget(head) : request.target;
+        if (destination.empty()) {
+          out.status = DownloadStatus::WriteFailed;
+          out.reason = "无法写入文件（没有可用的文件名）";
+          return out;
+        }
+        const files::WriteResult written =
+            destination == request.target ? file->Commit() : file->Commit(destination);
+        if (!written) {
+          out.status = DownloadStatus::WriteFailed;
+          out.reason = "无法写入文件（" + written.reason + "）";
+          return out;
+        }
+        out.status = DownloadStatus::Saved;
+        out.reason.clear();
+        out.savedPath = destination;
+        out.head = std::move(head);
+        return out;
+      }
+      case FetchStatus::Declined:
+        if (file && !file->Status()) {
+          out.status = DownloadStatus::WriteFailed;
+          out.reason = "无法写入文件（" + file->Status().reason + "）";
+          return out;
+        }
+        if (throttled) {
+          out.status = DownloadStatus::Throttled;
+          out.reason = "服务器拒绝了过多的请求（HTTP " + std::to_string(r.httpStatus) + "）";
+          if (throttleLeft <= 0) return out;
+          --throttleLeft;
+          std::this_thread::sleep_for(wait);
+          continue;
+        }
+        out.status = DownloadStatus::HttpError;
+        return out;
+      case FetchStatus::SinkFailed:
+        out.status = DownloadStatus::WriteFailed;
+        out.reason = "无法写入文件（" + (file ? file->Status().reason : std::string()) + "）";
+        return out;
+      case FetchStatus::RefusedAddress:
+        out.status = DownloadStatus::RefusedAddress;
+        out.attempts = 0;
+        return out;
+      case FetchStatus::HostNotFound:
+        out.status = DownloadStatus::ConnectFailed;
+        return out;
+      case FetchStatus::TooLarge:
+        out.status = DownloadStatus::TooLarge;
+        return out;
+      case FetchStatus::ConnectFailed:
+        if (retryNetwork(DownloadStatus::ConnectFailed)) continue;
+        return out;
+      case FetchStatus::Cut:
+        if (retryNetwork(DownloadStatus::Cut)) continue;
+        return out;
+      case FetchStatus::Stalled:
+        if (retryNetwork(DownloadStatus::Stalled)) continue;
+        return out;
+    }
+    return out;
+  }
+}
+
+struct HostGate::Impl {
+  struct Host {
+    int allowed = 0;
+    int running = 0;
+    int goodRun = 0;
+    Clock::time_point notBefore{};
+  };
+  int parallel = 1;
+  mutable std::mutex mutex;
+  std::condition_variable changed;
+  std::map<std::string, Host> hosts;
+
+  Host& Of(const std::string& host) {
+    auto [it, added] = hosts.try_emplace(host);
+    if (added) it->second.allowed = parallel;
+    return it->second;
+  }
+};
+
+HostGate::HostGate(int parallel) : impl_(new Impl) { impl_->parallel = std::max(1, parallel); }
+
+HostGate::~HostGate() { delete impl_; }
+
+void HostGate::Enter(const std::string& host) {
+  std::unique_lock lock(impl_->mutex);
+  for (;;) {
+    Impl::Host& h = impl_->Of(host);
+    const auto now = Clock::now();
+    if (h.running < h.allowed && now >= h.notBefore) {
+      ++h.running;
+      return;
+    }
+    if (now < h.notBefore)
+      impl_->changed.wait_until(lock, h.notBefore);
+    else
+      impl_->changed.wait(lock);
+  }
+}
+
+void HostGate::Leave(const std::string& host, bool throttled, std::chrono::milliseconds wait) {
+  {
+    std::lock_guard lock(impl_->mutex);
+    Impl::Host& h = impl_->Of(host);
+    if (h.running > 0) --h.running;
+    if (throttled) {
+      h.allowed = std::max(1, h.allowed / 2);
+      h.goodRun = 0;
+      h.notBefore = std::max(h.notBefore, Clock::now() + wait);
+    } else if (h.allowed < impl_->parallel && ++h.goodRun >= kGoodRunToGrow) {
+      ++h.allowed;
+      h.goodRun = 0;
+    }
+  }
+  impl_->changed.notify_all();
+}
+
+int HostGate::Allowed(const std::string& host) const {
+  std::lock_guard lock(impl_->mutex);
+  auto it = impl_->hosts.find(host);
+  return it == impl_->hosts.end() ? impl_->parallel : it->second.allowed;
+}
+
+std::chrono::steady_clock::time_point HostGate::NotBefore(const std::string& host) const {
+  std::lock_guard lock(impl_->mutex);
+  auto it = impl_->hosts.find(host);
+  return it == impl_->hosts.end() ? Clock::time_point{} : it->second.notBefore;
+}
+
+void DownloadTally::Add(const DownloadOutcome& outcome) {
+  if (outcome.status == DownloadStatus::Saved) {
+    ++saved_;
+    return;
+  }
+  if (outcome.status == DownloadStatus::AlreadyThere) {
+    ++alreadyThere_;
+    return;
+  }
+  ++failed_;
+  for (auto& [reason, count] : reasons_) {
+    if (reason == outcome.reason) {
+      ++count;
+      return;
+    }
+  }
+  reasons_.push_back({outcome.reason, 1});
+}
+
+std::string DownloadTally::MostCommonReason() const {
+  const std::pair<std::string, int>* best = nullptr;
+  for (const auto& entry : reasons_)
+    if (!best || entry.second > best->second) best = &entry;
+  return best ? best->first : std::string();
+}

@@ -1,0 +1,381 @@
+// The download engine against the sample space: retries, failures that keep an earlier file,
+// throttling, the refusals, and the pool with its tally.
+#include "net/Download.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "net/PageFetch.h"
+#include "net/ServiceHosts.h"
+#include "platform/DownloadPool.h"
+#include "platform/FileSystem.h"
+#include "platform/Gbk.h"
+#include "platform/JobStatus.h"
+#include "platform/QtText.h"
+#include "tools/SampleSpace.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A port on 127.0.0.1 where nothing listens: connections to it are refused.
+int ClosedPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(fd);
+  return ntohs(addr.sin_port);
+}
+
+class DownloadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedPolicy = DownloadRetryPolicy();
+    savedLimits = PageFetchLimits();
+    DownloadRetryPolicy().networkRetries = 2;
+    DownloadRetryPolicy().backoff = 5ms;
+    DownloadRetryPolicy().throttleRetries = 2;
+    DownloadRetryPolicy().throttleWait = 20ms;
+    DownloadRetryPolicy().maxThrottleWait = 3000ms;
+    PageFetchLimits().stallSeconds = 1;
+    ASSERT_GT(space.Start(), 0);
+    ASSERT_TRUE(tmp.isValid());
+    folder = FromQString(tmp.path());
+    const sample::Account* account = sample::FindAccount("20001");
+    ASSERT_NE(account, nullptr);
+    jpegPath = account->articles[0].pictures[0];
+    gifPath = account->articles[0].pictures[1];
+    ASSERT_TRUE(sample::FileBytes(gifPath)->starts_with("GIF"));
+    ASSERT_FALSE(sample::FileBytes(jpegPath)->starts_with("GIF"));
+  }
+  void TearDown() override {
+    DownloadRetryPolicy() = savedPolicy;
+    PageFetchLimits() = savedLimits;
+  }
+
+  DownloadRequest Request(const std::string& path, const char* name = "file.jpg") const {
+    DownloadRequest r;
+    r.address = space.Url(path);
+    r.target = Target(name);
+    return r;
+  }
+  Text Target(const char* name) const { return folder + "\\" + ToGbk(name); }
+  std::optional<Bytes> Read(const char* name) const { return files::ReadFile(Target(name)); }
+  // Every entry of the folder: a temporary left behind shows here.
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(tmp.path().toStdString()))
+      names.insert(e.path().filename().string());
+    return names;
+  }
+
+  RetryPolicy savedPolicy;
+  FetchLimits savedLimits;
+  sample::SampleSpace space;
+  QTemporaryDir tmp;
+  Text folder;
+  std::string jpegPath, gifPath;
+};
+
+TEST_F(DownloadTest, SavesTheWholeBodyAtTheTarget) {
+  const DownloadOutcome out = DownloadFile(Request(jpegPath));
+  EXPECT_EQ(out.status, DownloadStatus::Saved);
+  EXPECT_TRUE(out.Ok());
+  EXPECT_EQ(out.attempts, 1);
+  EXPECT_EQ(out.httpStatus, 200);
+  EXPECT_EQ(out.savedPath, Target("file.jpg"));
+  EXPECT_EQ(Read("file.jpg"), sample::FileBytes(jpegPath));
+  EXPECT_EQ(out.received, static_cast<long long>(sample::FileBytes(jpegPath)->size()));
+  EXPECT_EQ(Entries(), std::set<std::string>{"file.jpg"});
+}
+
+// Network-level failures are tried again; the file arrives whole in the end.
+TEST_F(DownloadTest, CutOrStalledTransferIsTriedAgainAndSavedWhole) {
+  struct Case {
+    sample::Fault fault;
+    int times;
+  } cases[] = {{sample::Fault::CutMidBody, 1}, {sample::Fault::CutMidBody, 2}, {sample::Fault::Stall, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.fault) * 10 + c.times);
+    space.ClearLog();
+    space.SetFault(jpegPath, c.fault, c.times);
+    files::DeleteFile(Target("file.jpg"));
+    const DownloadOutcome out = DownloadFile(Request(jpegPath));
+    EXPECT_EQ(out.status, DownloadStatus::Saved) << out.reason;
+    EXPECT_EQ(out.attempts, c.times + 1);
+    EXPECT_EQ(space.CountRequests(jpegPath), static_cast<std::size_t>(c.times + 1));
+    EXPECT_EQ(Read("file.jpg"), sample::FileBytes(jpegPath));
+    EXPECT_EQ(Entries(), std::set<std::string>{"file.jpg"});
+  }
+}
+
+// Whatever goes wrong, an earlier good file stays as it was and no temporary is left.
+TEST_F(DownloadTest, FailureKeepsTheEarlierFile) {
+  const Bytes earlier = "an earlier good file";
+  const int tries = 1 + DownloadRetryPolicy().networkRetries;
+  struct Case {
+    const char* name;
+    std::string path;
+    sample::Fault fault;
+    DownloadStatus status;
+    int attempts;
+    std::string reason;
+  } cases[] = {
+      {"404 is not tried again", jpegPath, sample::Fault::NotFound404, DownloadStatus::HttpError, 1,
+       "HTTP 404"},
+      {"missing file", "/pic/none.jpg", sample::Fault::None, DownloadStatus::HttpError, 1, "HTTP 404"},
+      {"cut on every try", jpegPath, sample::Fault::CutMidBody, DownloadStatus::Cut, tries,
+       "传输中断（收到 " + std::to_string(sample::FileBytes(jpegPath)->size() / 2) + " / " +
+           std::to_string(sample::FileBytes(jpegPath)->size()) + " 字节）"},
+      {"stalls on every try", jpegPath, sample::Fault::Stall, DownloadStatus::Stalled, tries,
+       "传输停滞（1 秒没有收到数据）"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(files::WriteFile(Target("file.jpg"), earlier));
+    space.ClearFaults();
+    space.ClearLog();
+    if (c.fault != sample::Fault::None) space.SetFault(c.path, c.fault);
+    const DownloadOutcome out = DownloadFile(Request(c.path));
+    EXPECT_EQ(out.status, c.status);
+    EXPECT_FALSE(out.Ok());
+    EXPECT_EQ(out.reason, c.reason);
+    EXPECT_EQ(out.attempts, c.attempts);
+    EXPECT_EQ(space.CountRequests(c.path), static_cast<std::size_t>(c.attempts));
+    EXPECT_EQ(Read("file.jpg"), earlier);
+    EXPECT_EQ(Entries(), std::set<std::string>{"file.jpg"});
+  }
+}
+
+TEST_F(DownloadTest, RefusedConnectionIsTriedAgainThenReported) {
+  DownloadRequest r;
+  r.address = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x.jpg";
+  r.target = Target("file.jpg");
+  const DownloadOutcome out = DownloadFile(r);
+  EXPECT_EQ(out.status, DownloadStatus::ConnectFailed);
+  EXPECT_EQ(out.attempts, 1 + DownloadRetryPolicy().networkRetries);
+  EXPECT_TRUE(out.reason.starts_with("连接失败")) << out.reason;
+  EXPECT_TRUE(Entries().empty());
+}
+
+// 429 and 503 wait (Retry-After when given) and slow the host down.
+TEST_F(DownloadTest, ThrottledAnswerIsWaitedForAndSlowsTheHost) {
+  struct Case {
+    sample::Fault fault;
+    int retryAfter;
+    std::chrono::milliseconds atLeast;
+  } cases[] = {
+      {sample::Fault::TooManyRequests, 1, 1000ms},  // Retry-After: 1
+      {sample::Fault::Unavailable, -1, 20ms},       // none: the policy's wait
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.retryAfter);
+    space.ClearLog();
+    space.SetRetryAfter(c.retryAfter);
+    space.SetFault(jpegPath, c.fault, 1);
+    HostGate gate(6);
+    const auto start = std::chrono::steady_clock::now();
+    const DownloadOutcome out = DownloadFile(Request(jpegPath), &gate);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(out.status, DownloadStatus::Saved) << out.reason;
+    EXPECT_EQ(out.attempts, 2);
+    EXPECT_EQ(space.CountRequests(jpegPath), 2u);
+    EXPECT_GE(took, c.atLeast);
+    EXPECT_EQ(gate.Allowed(HostOf(space.BaseUrl() + "/")), 3);
+    EXPECT_EQ(Read("file.jpg"), sample::FileBytes(jpegPath));
+  }
+}
+
+TEST_F(DownloadTest, ThrottledOnEveryTryIsReportedAndTheHostDropsToOne) {
+  space.SetRetryAfter(3600);  // capped by the policy
+  DownloadRetryPolicy().maxThrottleWait = 30ms;
+  space.SetFault(jpegPath, sample::Fault::TooManyRequests);
+  ASSERT_TRUE(files::WriteFile(Target("file.jpg"), "earlier"));
+  HostGate gate(6);
+  const DownloadOutcome out = DownloadFile(Request(jpegPath), &gate);
+  EXPECT_EQ(out.status, DownloadStatus::Throttled);
+  EXPECT_EQ(out.httpStatus, 429);
+  EXPECT_EQ(out.attempts, 1 + DownloadRetryPolicy().throttleRetries);
+  EXPECT_EQ(out.reason, "服务器拒绝了过多的请求（HTTP 429）");
+  EXPECT_EQ(gate.Allowed(HostOf(space.BaseUrl() + "/")), 1);
+  EXPECT_EQ(Read("file.jpg"), "earlier");
+}
+
+TEST(HostGateTest, HalvesOnThrottlingAndGrowsBackAfterGoodAnswers) {
+  HostGate gate(6);
+  const std::string host = "example.com:80";
+  EXPECT_EQ(gate.Allowed(host), 6);
+  gate.Enter(host);
+  gate.Leave(host, true, 0ms);
+  EXPECT_EQ(gate.Allowed(host), 3);
+  EXPECT_EQ(gate.Allowed("other.com:80"), 6);  // per host
+  for (int i = 0; i < 8; ++i) {
+    gate.Enter(host);
+    gate.Leave(host, false, 0ms);
+  }
+  EXPECT_EQ(gate.Allowed(host), 4);
+  const auto before = std::chrono::steady_clock::now();
+  gate.Enter(host);
+  gate.Leave(host, true, 50ms);
+  EXPECT_GE(gate.NotBefore(host), before + 50ms);
+  gate.Enter(host);  // waits for that time
+  EXPECT_GE(std::chrono::steady_clock::now(), before + 50ms);
+  gate.Leave(host, false, 0ms);
+}
+
+TEST_F(DownloadTest, ExistingFileIsKeptWithoutARequest) {
+  ASSERT_TRUE(files::WriteFile(Target("file.jpg"), "already here"));
+  DownloadRequest r = Request(jpegPath);
+  r.keepExisting = true;
+  const DownloadOutcome kept = DownloadFile(r);
+  EXPECT_EQ(kept.status, DownloadStatus::AlreadyThere);
+  EXPECT_TRUE(kept.Ok());
+  EXPECT_EQ(kept.attempts, 0);
+  EXPECT_EQ(kept.savedPath, Target("file.jpg"));
+  EXPECT_EQ(Read("file.jpg"), "already here");
+  EXPECT_TRUE(space.RequestLog().empty());
+
+  r.target = Target("new.jpg");
+  EXPECT_EQ(DownloadFile(r).status, DownloadStatus::Saved);
+  EXPECT_EQ(Read("new.jpg"), sample::FileBytes(jpegPath));
+}
+
+TEST_F(DownloadTest, ChosenTargetFollowsTheFirstBytes) {
+  auto choose = [this](std::string_view head) {
+    return head.starts_with("GIF") ? Target("p.GIF") : Target("p.jpg");
+  };
+  for (const std::string& path : {gifPath, jpegPath}) {
+    DownloadRequest r = Request(path, "p.jpg");
+    r.chooseTarget = choose;
+    const DownloadOutcome out = DownloadFile(r);
+    EXPECT_EQ(out.status, DownloadStatus::Saved);
+    EXPECT_EQ(out.head, sample::FileBytes(path)->substr(0, 16));
+  }
+  EXPECT_EQ(Read("p.GIF"), sample::FileBytes(gifPath));
+  EXPECT_EQ(Read("p.jpg"), sample::FileBytes(jpegPath));
+
+  // No name for it: nothing is kept.
+  DownloadRequest r = Request(gifPath, "q.jpg");
+  r.chooseTarget = [](std::string_view) { return Text(); };
+  const DownloadOutcome out = DownloadFile(r);
+  EXPECT_EQ(out.status, DownloadStatus::WriteFailed);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"p.GIF", "p.jpg"}));
+}
+
+TEST_F(DownloadTest, RefusedAddressOrPathMakesNoRequest) {
+  struct Case {
+    std::string address;
+    Text target;
+    DownloadStatus status;
+  } cases[] = {
+      {"", Target("a.jpg"), DownloadStatus::RefusedAddress},
+      {"127.0.0.1:" + std::to_string(space.Port()) + jpegPath, Target("a.jpg"),
+       DownloadStatus::RefusedAddress},
+      {"ftp://127.0.0.1:" + std::to_string(space.Port()) + jpegPath, Target("a.jpg"),
+       DownloadStatus::RefusedAddress},
+      {space.Url(jpegPath), "", DownloadStatus::RefusedPath},
+      {space.Url(jpegPath), folder + "\\a\x81", DownloadStatus::RefusedPath},  // not GBK
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    DownloadRequest r;
+    r.address = c.address;
+    r.target = c.target;
+    const DownloadOutcome out = DownloadFile(r);
+    EXPECT_EQ(out.status, c.status);
+    EXPECT_EQ(out.attempts, 0);
+    EXPECT_FALSE(out.reason.empty());
+  }
+  EXPECT_TRUE(space.RequestLog().empty());
+  EXPECT_TRUE(Entries().empty());
+}
+
+// Bytes that cannot stand in a request line are escaped as a blank is; the file still comes.
+TEST_F(DownloadTest, ControlBytesInTheAddressAreEscaped) {
+  DownloadRequest r = Request(jpegPath);
+  r.address += "?k=1\n\r\t \x7F\x01" "end";
+  EXPECT_EQ(DownloadFile(r).status, DownloadStatus::Saved);
+  EXPECT_EQ(space.RequestLog(), std::vector<std::string>{jpegPath + "?k=1%0A%0D%09%20%7F%01end"});
+  // The page fetch escapes the same way.
+  space.ClearLog();
+  FetchPageText(r.address);
+  EXPECT_EQ(space.RequestLog(), std::vector<std::string>{jpegPath + "?k=1%0A%0D%09%20%7F%01end"});
+}
+
+TEST_F(DownloadTest, WriteFailureGivesTheSystemsReasonAndIsNotTriedAgain) {
+  DownloadRequest r = Request(jpegPath);
+  r.target = folder + "\\missing\\file.jpg";
+  const DownloadOutcome out = DownloadFile(r);
+  EXPECT_EQ(out.status, DownloadStatus::WriteFailed);
+  EXPECT_EQ(out.reason, "无法写入文件（" + std::generic_category().message(ENOENT) + "）");
+  EXPECT_EQ(out.attempts, 1);
+  EXPECT_EQ(space.CountRequests(jpegPath), 1u);
+}
+
+// The pool runs the downloads, the wait hands back every outcome in order and tallies them.
+TEST_F(DownloadTest, PoolDownloadsAndTalliesInOrder) {
+  space.SetFault("/pic/none", sample::Fault::NotFound404);
+  DownloadPool pool;
+  std::vector<QFuture<DownloadOutcome>> futures;
+  const std::vector<std::string> paths = {jpegPath, "/pic/none1.jpg", gifPath, "/pic/none2.jpg",
+                                          jpegPath};
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string name = "f" + std::to_string(i);
+    futures.push_back(pool.Download(Request(paths[i], name.c_str())));
+  }
+  QFuture<Text> page = pool.FetchText(space.Url(gifPath));
+  QFuture<Text> failed = pool.FetchText("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/");
+
+  JobStatus status(nullptr, QStringLiteral("图片"));
+  DownloadTally tally;
+  std::vector<std::size_t> order;
+  WaitForDownloads(futures, status, tally, [&](std::size_t i, const DownloadOutcome& out) {
+    order.push_back(i);
+    EXPECT_EQ(out.Ok(), paths[i].find("none") == std::string::npos) << i;
+  });
+  EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(tally.Saved(), 3);
+  EXPECT_EQ(tally.Failed(), 2);
+  EXPECT_EQ(tally.MostCommonReason(), "HTTP 404");
+  WaitWhilePainting(page);
+  WaitWhilePainting(failed);
+  EXPECT_EQ(page.result(), TextFromBytes(*sample::FileBytes(gifPath)));  // up to its first zero
+  EXPECT_EQ(failed.result(), "");
+  EXPECT_EQ(pool.Gate().Allowed(HostOf(space.BaseUrl() + "/")), kParallelRequests);
+}
+
+TEST(DownloadTallyTest, MostCommonReasonFirstMetOnATie) {
+  DownloadTally tally;
+  EXPECT_EQ(tally.MostCommonReason(), "");
+  auto outcome = [](DownloadStatus s, const char* reason) {
+    DownloadOutcome o;
+    o.status = s;
+    o.reason = reason;
+    return o;
+  };
+  tally.Add(outcome(DownloadStatus::Saved, ""));
+  tally.Add(outcome(DownloadStatus::AlreadyThere, ""));
+  tally.Add(outcome(DownloadStatus::Cut, "b"));
+  tally.Add(outcome(DownloadStatus::HttpError, "a"));
+  EXPECT_EQ(tally.MostCommonReason(), "b");
+  tally.Add(outcome(DownloadStatus::HttpError, "a"));
+  EXPECT_EQ(tally.MostCommonReason(), "a");
+  EXPECT_EQ(tally.Saved(), 1);
+  EXPECT_EQ(tally.AlreadyThere(), 1);
+  EXPECT_EQ(tally.Failed(), 3);
+}
+
+}  // namespace

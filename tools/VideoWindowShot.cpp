@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
       status = window.grab().save(file) ? 0 : 1;
     }
   }
+  QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
   FreeProgramState();
   return status;
 }

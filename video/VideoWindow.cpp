@@ -1,5 +1,8 @@
 #include "video/VideoWindow.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QTimer>
@@ -26,6 +29,21 @@ constexpr int kRescanMs = 5000;
 void AddItem(QListWidget* list, const Text& text) {
   auto* item = new QListWidgetItem(ToQString(text), list);
   item->setData(Qt::UserRole, QByteArray::fromStdString(text));
+}
+
+// Whether the file at path really lies in folder: a link inside the cache folder may lead to a
+// folder of someone else's.
+bool LiesIn(const Text& path, const Text& folder) {
+  const auto file = files::NativePath(path);
+  const auto base = files::NativePath(folder);
+  if (!file || !base) return false;
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::canonical(*file, ec);
+  if (ec) return false;
+  const std::filesystem::path root = std::filesystem::canonical(*base, ec);
+  if (ec) return false;
+  const auto [end, _] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+  return end == root.end();
 }
 
 Text ItemText(QListWidget* list, int i) {
@@ -72,7 +90,8 @@ void VideoWindow::PrepareVideoWindow() {
     ui_->列表框1->setCurrentRow(i);
     const Text path = ItemText(ui_->列表框2, ui_->列表框1->currentRow());
     // The file the player has just begun to write is the one this window is for.
-    if (!CacheFileBeingWritten(path)) files::DeleteFile(path);
+    if (!CacheFileBeingWritten(path) && LiesIn(path, BrowserCacheFolder()))
+      files::DeleteFile(path);
   }
   ui_->列表框1->clear();
   ui_->列表框2->clear();

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMediaPlayer>
@@ -13,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include "net/Download.h"
 #include "net/ProgramState.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
@@ -48,7 +50,16 @@ void WriteBytes(const fs::path& p, const std::string& bytes) {
 
 class VideoWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
+  // A cache directory of this process's own: test programs run side by side.
+  static void SetUpTestSuite() {
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setApplicationName(
+        QStringLiteral("video_window_test_%1").arg(QCoreApplication::applicationPid()));
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    fs::remove_all(QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString(), ec);
+  }
 
   void SetUp() override {
     if (!ProgramStateExists()) CreateProgramState();
@@ -152,12 +163,17 @@ TEST_F(VideoWindowTest, OpeningEmptiesOnlyTheVideoFilesOfTheProgramsOwnCacheFold
   PutCached("keep.txt");
   // A folder elsewhere (another program's cache) with a video: never touched.
   WriteBytes(root_ / "shared" / "other[1].flv", "theirs");
+  // Even when a link in our folder leads there.
+  fs::create_directory_symlink(root_ / "shared", cache_ / "link");
+  WriteBytes(root_ / "elsewhere.flv", "theirs too");
+  fs::create_symlink(root_ / "elsewhere.flv", cache_ / "linked[1].flv");
 
   Open();
   EXPECT_FALSE(fs::exists(cache_ / "old[1].flv"));
   EXPECT_FALSE(fs::exists(cache_ / "deep/er/old[1].mp4"));
   EXPECT_TRUE(fs::exists(cache_ / "keep.txt"));
   EXPECT_TRUE(fs::exists(root_ / "shared" / "other[1].flv"));
+  EXPECT_TRUE(fs::exists(root_ / "elsewhere.flv"));
   EXPECT_EQ(window_->NameList()->count(), 0);
   EXPECT_EQ(window_->PathList()->count(), 0);
 }
@@ -263,6 +279,8 @@ class OpenVideoWindowTest : public VideoWindowTest {
  protected:
   void SetUp() override {
     VideoWindowTest::SetUp();
+    // The address below answers nothing; its stream is to end at once, not after retries.
+    DownloadRetryPolicy().networkRetries = 0;
     main_.saveRootBox->setText(QString::fromStdString((root_ / "dl").string()));
     main_.qqBox->setText(QStringLiteral("20001"));
     const int row = main_.videoList->InsertRow();
@@ -286,6 +304,11 @@ class OpenVideoWindowTest : public VideoWindowTest {
     });
     OpenVideoWindow(&main_);
     return shown;
+  }
+
+  void TearDown() override {
+    VideoWindowTest::TearDown();
+    DownloadRetryPolicy() = RetryPolicy();
   }
 
   VideoTestWindow main_;

@@ -124,7 +124,8 @@ void DownloadBlogPages(BlogDownloadJob& job) {
       auto pathFor = [&](std::string_view extension) {
         return BlogPicturePath(job.accountFolder, a.category, a.title, k, extension);
       };
-      picture.outcome = job.pool->Download(PictureRequest(picture.address, pathFor("GIF"), pathFor("jpg")));
+      picture.outcome =
+          job.pool->Download(PictureRequest(picture.address, pathFor("GIF"), pathFor("jpg")));
     }
     status.Progress(static_cast<int>(i) + 1, static_cast<int>(articles.size()));
   }

@@ -71,7 +71,7 @@ DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate) {
     return Refused(DownloadStatus::RefusedAddress, "地址无效");
   if (request.target.empty() || !files::NativePath(request.target))
     return Refused(DownloadStatus::RefusedPath, "保存路径无效");
-  if (request.keepExisting && files::Exists(request.target)) {
+  if (request.keepExisting && files::Exists(request.target) && !files::IsFolder(request.target)) {
     DownloadOutcome out = Refused(DownloadStatus::AlreadyThere, std::string());
     out.savedPath = request.target;
     return out;
@@ -90,6 +90,7 @@ DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate) {
     std::string head;
     FetchStream stream;
     stream.http10 = true;
+    stream.maxBodyBytes = request.maxBytes;
     stream.begin = [&](int httpStatus, long long) {
       if (httpStatus >= 400) return false;  // an error page is no file
       file.emplace(request.target);
@@ -103,7 +104,8 @@ DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate) {
     if (gate) gate->Enter(host);
     const FetchResult r = FetchStreamed(request.address, stream);
     const bool throttled = IsThrottle(r.httpStatus) && r.status == FetchStatus::Declined;
-    const milliseconds wait = throttled ? ThrottleWait(r.retryAfterSeconds, policy) : milliseconds(0);
+    const milliseconds wait =
+        throttled ? ThrottleWait(r.retryAfterSeconds, policy) : milliseconds(0);
     if (gate) gate->Leave(host, throttled, wait);
 
     out.httpStatus = r.httpStatus;

@@ -51,6 +51,8 @@ struct DownloadRequest {
   // A file already lying at target (a whole one: the engine only ever puts whole files in place)
   // is kept and not fetched again.
   bool keepExisting = false;
+  // The largest body taken (TooLarge beyond it); 0: the fetch layer's limit (PageFetchLimits).
+  long long maxBytes = 0;
 };
 
 // How hard the engine tries. Tests lower the waits.

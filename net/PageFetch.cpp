@@ -156,7 +156,7 @@ void Classify(FetchResult& result, CURLcode code, const Transfer& t, const Fetch
     Fail(result, FetchStatus::SinkFailed, "收到的数据无法保存");
   } else if (t.overLimit || code == CURLE_FILESIZE_EXCEEDED) {
     Fail(result, FetchStatus::TooLarge,
-         "文件过大（超过 " + Number(static_cast<long long>(limits.maxBodyBytes)) + " 字节）");
+         "文件过大（超过 " + Number(t.maxBody) + " 字节）");
   } else if (code == CURLE_ABORTED_BY_CALLBACK) {
     Fail(result, FetchStatus::Stalled,
          "传输停滞（" + Number(limits.stallSeconds) + " 秒没有收到数据）");
@@ -221,7 +221,8 @@ FetchResult FetchStreamed(const Text& rawAddress, const FetchStream& stream) {
   Transfer t;
   t.curl = curl;
   t.stream = &stream;
-  t.maxBody = static_cast<long long>(limits.maxBodyBytes);
+  t.maxBody = stream.maxBodyBytes > 0 ? stream.maxBodyBytes
+                                      : static_cast<long long>(limits.maxBodyBytes);
   t.stallLimit = std::chrono::seconds(limits.stallSeconds);
   char detail[CURL_ERROR_SIZE] = "";
 
@@ -248,7 +249,7 @@ FetchResult FetchStreamed(const Text& rawAddress, const FetchStream& stream) {
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   // Refuses an answer whose Content-Length is already over the limit; OnBody stops one that
   // grows past it.
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBody));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
 

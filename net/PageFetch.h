@@ -52,6 +52,7 @@ struct FetchStream {
   // Every piece of the body in order. False ends the transfer (SinkFailed).
   std::function<bool(std::string_view piece)> write;
   bool http10 = true;  // as FetchBytes asks; false as FetchPageText asks
+  long long maxBodyBytes = 0;  // 0: PageFetchLimits().maxBodyBytes
 };
 FetchResult FetchStreamed(const Text& address, const FetchStream& stream);
 

@@ -1,6 +1,6 @@
 #pragma once
 // Runs downloads and page fetches on a bounded pool of workers, sized once for the whole program
-// (ServiceLimits in net/ServiceHosts.h), and waits for them while the window keeps painting.
+// (kParallelRequests in net/ServiceHosts.h), and waits for them while the window keeps painting.
 // Workers get everything they need when they are submitted and never touch a widget.
 
 #include <QFuture>
@@ -22,9 +22,12 @@ class DownloadPool {
   DownloadPool& operator=(const DownloadPool&) = delete;
 
   QFuture<DownloadOutcome> Download(DownloadRequest request);
-  // FetchPageText on a worker, through the same host gate.
+  // FetchPageText on a worker, through the same host gate: one request, no retry, the answer
+  // exactly as FetchPageText gives it.
   QFuture<Text> FetchText(Text address);
 
+  // Shared by every request of this pool: a host that answers 429 or 503 is slowed down for
+  // pages and files alike.
   HostGate& Gate();
 
  private:

@@ -12,6 +12,8 @@
 #include <filesystem>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <thread>
 
 #include "net/PageFetch.h"
 #include "net/ServiceHosts.h"
@@ -107,7 +109,9 @@ TEST_F(DownloadTest, CutOrStalledTransferIsTriedAgainAndSavedWhole) {
   struct Case {
     sample::Fault fault;
     int times;
-  } cases[] = {{sample::Fault::CutMidBody, 1}, {sample::Fault::CutMidBody, 2}, {sample::Fault::Stall, 1}};
+  } cases[] = {{sample::Fault::CutMidBody, 1},
+               {sample::Fault::CutMidBody, 2},
+               {sample::Fault::Stall, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.fault) * 10 + c.times);
     space.ClearLog();
@@ -133,15 +137,19 @@ TEST_F(DownloadTest, FailureKeepsTheEarlierFile) {
     DownloadStatus status;
     int attempts;
     std::string reason;
+    long long maxBytes = 0;
   } cases[] = {
       {"404 is not tried again", jpegPath, sample::Fault::NotFound404, DownloadStatus::HttpError, 1,
        "HTTP 404"},
-      {"missing file", "/pic/none.jpg", sample::Fault::None, DownloadStatus::HttpError, 1, "HTTP 404"},
+      {"missing file", "/pic/none.jpg", sample::Fault::None, DownloadStatus::HttpError, 1,
+       "HTTP 404"},
       {"cut on every try", jpegPath, sample::Fault::CutMidBody, DownloadStatus::Cut, tries,
        "传输中断（收到 " + std::to_string(sample::FileBytes(jpegPath)->size() / 2) + " / " +
            std::to_string(sample::FileBytes(jpegPath)->size()) + " 字节）"},
       {"stalls on every try", jpegPath, sample::Fault::Stall, DownloadStatus::Stalled, tries,
        "传输停滞（1 秒没有收到数据）"},
+      {"too large is not tried again", jpegPath, sample::Fault::None, DownloadStatus::TooLarge, 1,
+       "文件过大（超过 100 字节）", 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,7 +157,9 @@ TEST_F(DownloadTest, FailureKeepsTheEarlierFile) {
     space.ClearFaults();
     space.ClearLog();
     if (c.fault != sample::Fault::None) space.SetFault(c.path, c.fault);
-    const DownloadOutcome out = DownloadFile(Request(c.path));
+    DownloadRequest request = Request(c.path);
+    request.maxBytes = c.maxBytes;
+    const DownloadOutcome out = DownloadFile(request);
     EXPECT_EQ(out.status, c.status);
     EXPECT_FALSE(out.Ok());
     EXPECT_EQ(out.reason, c.reason);
@@ -158,6 +168,32 @@ TEST_F(DownloadTest, FailureKeepsTheEarlierFile) {
     EXPECT_EQ(Read("file.jpg"), earlier);
     EXPECT_EQ(Entries(), std::set<std::string>{"file.jpg"});
   }
+}
+
+// An answer without a body is no file: nothing is put at the target, and it is not asked again.
+TEST_F(DownloadTest, EmptyAnswerKeepsNothing) {
+  httplib::Server server;
+  int hits = 0;
+  server.Get("/empty.jpg", [&hits](const httplib::Request&, httplib::Response& res) {
+    ++hits;
+    res.set_content("", "image/jpeg");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  std::thread serving([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::yield();
+  ASSERT_TRUE(files::WriteFile(Target("file.jpg"), "earlier"));
+  DownloadRequest r;
+  r.address = "http://127.0.0.1:" + std::to_string(port) + "/empty.jpg";
+  r.target = Target("file.jpg");
+  const DownloadOutcome out = DownloadFile(r);
+  server.stop();
+  serving.join();
+  EXPECT_EQ(out.status, DownloadStatus::Empty);
+  EXPECT_EQ(out.reason, "服务器没有返回任何数据");
+  EXPECT_EQ(hits, 1);
+  EXPECT_EQ(Read("file.jpg"), "earlier");
+  EXPECT_EQ(Entries(), std::set<std::string>{"file.jpg"});
 }
 
 TEST_F(DownloadTest, RefusedConnectionIsTriedAgainThenReported) {
@@ -251,6 +287,11 @@ TEST_F(DownloadTest, ExistingFileIsKeptWithoutARequest) {
   r.target = Target("new.jpg");
   EXPECT_EQ(DownloadFile(r).status, DownloadStatus::Saved);
   EXPECT_EQ(Read("new.jpg"), sample::FileBytes(jpegPath));
+  // A folder under that name is no file: it is asked for, and cannot be put in place.
+  ASSERT_TRUE(files::CreateFolder(Target("folder.jpg")));
+  r.target = Target("folder.jpg");
+  EXPECT_EQ(DownloadFile(r).status, DownloadStatus::WriteFailed);
+  EXPECT_EQ(space.CountRequests(jpegPath), 2u);
 }
 
 TEST_F(DownloadTest, ChosenTargetFollowsTheFirstBytes) {

@@ -417,4 +417,94 @@ TEST_F(PageFetchTest, ParallelFetchesKeepTheirOwnBodies) {
   }
 }
 
+// The checked calls say how a transfer ended: the status, the HTTP status and a reason.
+TEST_F(PageFetchTest, CheckedFetchSaysHowItEnded) {
+  PageFetchLimits().stallSeconds = 1;
+  {
+    FetchResult missing = FetchBytesChecked(Url("/missing"));
+    EXPECT_EQ(missing.status, FetchStatus::Complete);  // the error page is still the answer
+    EXPECT_EQ(missing.httpStatus, 404);
+    EXPECT_TRUE(missing.reason.empty());
+    FetchResult zero = FetchPageChecked(Url("/zero"));
+    EXPECT_EQ(zero.httpStatus, 200);
+    EXPECT_EQ(zero.body, "abc\0def"s);
+    EXPECT_EQ(zero.received, 7);
+    EXPECT_EQ(zero.expected, 7);
+  }
+  struct Case {
+    const char* name;
+    std::string reply;
+    bool holdOpen;
+    FetchStatus status;
+    std::string reason;
+  } cases[] = {
+      {"cut", "HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\n0123456789", false, FetchStatus::Cut,
+       "传输中断（收到 10 / 1000 字节）"},
+      {"stall", "HTTP/1.0 200 OK\r\n\r\n0123456789", true, FetchStatus::Stalled,
+       "传输停滞（1 秒没有收到数据）"},
+      {"throttled", "HTTP/1.0 429 Too Many Requests\r\nRetry-After: 12\r\nContent-Length: 2\r\n\r\nno",
+       false, FetchStatus::Complete, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawServer raw(c.reply, c.holdOpen);
+    FetchResult r = FetchBytesChecked(raw.Address());
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.reason, c.reason);
+    EXPECT_EQ(r.complete, c.status == FetchStatus::Complete);
+    if (std::string(c.name) == "throttled") {
+      EXPECT_EQ(r.httpStatus, 429);
+      EXPECT_EQ(r.retryAfterSeconds, 12);
+    }
+  }
+  int closedPort = 0;
+  int fd = ListenOnLoopback(1, closedPort);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  EXPECT_EQ(FetchBytesChecked("http://127.0.0.1:" + std::to_string(closedPort) + "/x").status,
+            FetchStatus::ConnectFailed);
+  EXPECT_EQ(FetchBytesChecked("http://no-such-host.invalid/").status, FetchStatus::HostNotFound);
+  EXPECT_EQ(FetchBytesChecked("").status, FetchStatus::RefusedAddress);
+  PageFetchLimits().maxBodyBytes = 1024;
+  FetchResult large = FetchBytesChecked(Url("/big"));
+  EXPECT_EQ(large.status, FetchStatus::TooLarge);
+  EXPECT_EQ(large.reason, "文件过大（超过 1024 字节）");
+}
+
+// A streamed body goes to the caller in order; the caller can refuse it before and during.
+TEST_F(PageFetchTest, StreamedBodyReachesTheCallerOrIsRefused) {
+  std::string got;
+  int seenStatus = 0;
+  long long seenLength = 0;
+  FetchStream stream;
+  stream.begin = [&](int status, long long declared) {
+    seenStatus = status;
+    seenLength = declared;
+    return true;
+  };
+  stream.write = [&](std::string_view piece) {
+    got.append(piece);
+    return true;
+  };
+  FetchResult whole = FetchStreamed(Url("/big"), stream);
+  EXPECT_TRUE(whole.complete);
+  EXPECT_TRUE(whole.body.empty());  // the body went to the caller only
+  EXPECT_EQ(seenStatus, 200);
+  EXPECT_EQ(seenLength, 3 << 20);
+  EXPECT_TRUE(got == PatternBody(3u << 20, 1));
+
+  stream.begin = [](int status, long long) { return status < 400; };
+  for (const char* path : {"/missing", "/empty"}) {
+    SCOPED_TRACE(path);
+    got.clear();
+    FetchResult r = FetchStreamed(Url(path), stream);
+    EXPECT_EQ(r.status, std::string(path) == "/missing" ? FetchStatus::Declined : FetchStatus::Complete);
+    EXPECT_TRUE(got.empty());
+  }
+  EXPECT_EQ(FetchStreamed(Url("/missing"), stream).reason, "HTTP 404");
+
+  stream.write = [](std::string_view) { return false; };
+  EXPECT_EQ(FetchStreamed(Url("/big"), stream).status, FetchStatus::SinkFailed);
+}
+
 }  // namespace

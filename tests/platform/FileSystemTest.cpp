@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -176,6 +178,85 @@ TEST_F(FileSystemTest, FailedWriteLeavesEarlierFileAndNoTemporary) {
 
   EXPECT_EQ(Slurp(root_ / "a.jpg"), "earlier");
   EXPECT_EQ(Names(root_), (std::vector<std::string>{"a.jpg", "folder"}));
+}
+
+TEST_F(FileSystemTest, FailedWriteSaysTheSystemsReason) {
+  ASSERT_TRUE(files::CreateFolder(Path("folder")));
+  struct Case {
+    const char* path;
+    int error;  // 0: the path itself is refused
+  } cases[] = {{"missing\\a.jpg", ENOENT}, {"folder", EISDIR}, {"a.jpg\\", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const files::WriteResult result = files::WriteFileChecked(Path(c.path), "new");
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.reason, c.error ? std::generic_category().message(c.error) : "路径无效");
+  }
+  const files::WriteResult good = files::WriteFileChecked(Path("b.jpg"), "bytes");
+  EXPECT_TRUE(good);
+  EXPECT_TRUE(good.reason.empty());
+  EXPECT_EQ(Slurp(root_ / "b.jpg"), "bytes");
+}
+
+// Pieces go to a temporary beside the target; only Commit puts the file in place.
+TEST_F(FileSystemTest, ReplacementAppearsWholeOnlyWhenCommitted) {
+  ASSERT_TRUE(files::WriteFile(Path("a.jpg"), "earlier"));
+  {
+    files::FileReplacement file(Path("a.jpg"));
+    ASSERT_TRUE(file.Status());
+    EXPECT_TRUE(file.Write("new "));
+    EXPECT_TRUE(file.Write("bytes"));
+    EXPECT_EQ(Slurp(root_ / "a.jpg"), "earlier");
+    EXPECT_EQ(Names(root_).size(), 2u);  // the temporary lies beside it
+  }  // not committed: gone, and the earlier file stays
+  EXPECT_EQ(Slurp(root_ / "a.jpg"), "earlier");
+  EXPECT_EQ(Names(root_), std::vector<std::string>{"a.jpg"});
+
+  {
+    files::FileReplacement file(Path("a.jpg"));
+    EXPECT_TRUE(file.Write("new bytes"));
+    EXPECT_TRUE(file.Commit());
+    EXPECT_FALSE(file.Commit());  // once only
+  }
+  EXPECT_EQ(Slurp(root_ / "a.jpg"), "new bytes");
+  {
+    files::FileReplacement file(Path("a.jpg"));  // committed under another name of the folder
+    EXPECT_TRUE(file.Write("GIF89a"));
+    EXPECT_TRUE(file.Commit(Path("a.GIF")));
+  }
+  EXPECT_EQ(Slurp(root_ / "a.GIF"), "GIF89a");
+  EXPECT_EQ(Names(root_), (std::vector<std::string>{"a.GIF", "a.jpg"}));
+
+  files::FileReplacement missing(Path("missing\\a.jpg"));
+  EXPECT_FALSE(missing.Status());
+  EXPECT_EQ(missing.Status().reason, std::generic_category().message(ENOENT));
+  EXPECT_FALSE(missing.Write("x"));
+  EXPECT_FALSE(missing.Commit());
+}
+
+// A write that fails half-way keeps the earlier file and says why.
+TEST_F(FileSystemTest, ReplacementThatFailsMidWayKeepsTheEarlierFile) {
+  ASSERT_TRUE(files::WriteFile(Path("a.jpg"), "earlier"));
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit low = saved;
+  low.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+  files::WriteResult committed;
+  bool wrote = true;
+  {
+    files::FileReplacement file(Path("a.jpg"));
+    for (int i = 0; i < 10 && wrote; ++i) wrote = file.Write(std::string(1000, 'n'));
+    committed = file.Commit();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(wrote);
+  EXPECT_FALSE(committed);
+  EXPECT_EQ(committed.reason, std::generic_category().message(EFBIG));
+  EXPECT_EQ(Slurp(root_ / "a.jpg"), "earlier");
+  EXPECT_EQ(Names(root_), std::vector<std::string>{"a.jpg"});
 }
 
 TEST_F(FileSystemTest, CopyReplacesAndDeleteRemoves) {

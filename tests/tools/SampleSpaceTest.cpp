@@ -707,6 +707,53 @@ TEST_F(SampleFaultTest, HugeAnswerStreamsWithoutEnd) {
   ::close(fd);
 }
 
+// 429 and 503 carry Retry-After; a fault limited to n requests answers normally afterwards.
+TEST_F(SampleFaultTest, ThrottlingAndLimitedFaults) {
+  const std::string picture = "/pic/20001/20001001_0.jpg";
+  const Bytes file = sample::FileBytes(picture).value();
+  struct Case {
+    Fault fault;
+    int retryAfter;
+    int status;
+    const char* header;
+  } cases[] = {{Fault::TooManyRequests, 7, 429, "Retry-After: 7\r\n"},
+               {Fault::Unavailable, 0, 503, "Retry-After: 0\r\n"},
+               {Fault::TooManyRequests, -1, 429, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status * 100 + c.retryAfter);
+    space_.SetRetryAfter(c.retryAfter);
+    space_.SetFault(picture, c.fault, 2);
+    for (int i = 0; i < 2; ++i) {
+      RawAnswer throttled = RawGet(port_, picture);
+      EXPECT_EQ(throttled.status, c.status);
+      if (c.header)
+        EXPECT_NE(throttled.head.find(c.header), std::string::npos) << throttled.head;
+      else
+        EXPECT_EQ(throttled.head.find("Retry-After"), std::string::npos) << throttled.head;
+    }
+    RawAnswer after = RawGet(port_, picture);
+    EXPECT_EQ(after.status, 200);
+    EXPECT_EQ(after.body, file);
+  }
+  // Any fault can be limited: a cut once, then the whole file.
+  space_.SetFault(picture, Fault::CutMidBody, 1);
+  EXPECT_EQ(RawGet(port_, picture).body, file.substr(0, file.size() / 2));
+  EXPECT_EQ(RawGet(port_, picture).body, file);
+}
+
+TEST_F(SampleFaultTest, LargeFileIsServedWithItsLength) {
+  const long long size = (3 << 20) + 17;
+  RawAnswer large = RawGet(port_, sample::LargeFilePath(size));
+  EXPECT_EQ(large.status, 200);
+  EXPECT_EQ(large.contentLength, size);
+  ASSERT_EQ(static_cast<long long>(large.body.size()), size);
+  long long mismatches = 0;
+  for (long long i = 0; i < size; ++i)
+    if (large.body[static_cast<std::size_t>(i)] != sample::LargeFileByte(i)) ++mismatches;
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_NE(sample::LargeFileByte(0), sample::LargeFileByte(1 << 16));  // no repeated block
+}
+
 TEST_F(SampleFaultTest, LatencyAndBandwidthSlowAnswersDown) {
   using std::chrono::steady_clock;
   const std::string target = ArticleTarget("20001", "20001006");
@@ -778,6 +825,38 @@ TEST(SampleSpaceProcess, PrintsPortServesAndStopsOnSignal) {
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+  ::close(out[0]);
+}
+
+// The executable's throttling faults: limited to their first requests, with --retry-after.
+TEST(SampleSpaceProcess, ThrottlingFaultsFromTheCommandLine) {
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    ::execl(SAMPLE_SPACE_EXE, SAMPLE_SPACE_EXE, "--port", "0", "--retry-after", "9", "--fault",
+            "/pic/20001/=429:1", "--fault", "/fcgi-bin/=503", nullptr);
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string line;
+  char ch;
+  while (::read(out[0], &ch, 1) == 1 && ch != '\n') line += ch;
+  const int port = std::atoi(line.c_str());
+  ASSERT_GT(port, 0) << "first line: " << line;
+  RawAnswer first = RawGet(port, "/pic/20001/20001001_0.jpg");
+  EXPECT_EQ(first.status, 429);
+  EXPECT_NE(first.head.find("Retry-After: 9\r\n"), std::string::npos);
+  EXPECT_EQ(RawGet(port, "/pic/20001/20001001_0.jpg").status, 200);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(RawGet(port, AlbumListTarget("20001")).status, 503);
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status));
   ::close(out[0]);
 }
 

@@ -54,7 +54,8 @@ std::optional<Text> ProgramPath(const QString& native) {
 }
 
 bool IsNameByte(unsigned char c) {
-  return c >= 0x20 && c != 0x7F && std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) == std::string_view::npos;
+  constexpr std::string_view kNotInNames = "\\/:*?\"<>|";
+  return c >= 0x20 && c != 0x7F && kNotInNames.find(static_cast<char>(c)) == std::string_view::npos;
 }
 
 Text NameSafe(std::string_view part) {
@@ -87,7 +88,8 @@ Text ProgramVideoCacheFolder() {
   auto folder = base.isEmpty() ? std::nullopt : ProgramPath(base + QStringLiteral("/video-cache"));
   if (!folder) {
     // A cache directory whose name GBK cannot hold: one of our own under the temporary folder.
-    base = QDir::tempPath() + QStringLiteral("/qzone-downloader-%1").arg(QString::number(::getuid()));
+    base = QDir::tempPath() +
+           QStringLiteral("/qzone-downloader-%1").arg(QString::number(::getuid()));
     folder = ProgramPath(base + QStringLiteral("/video-cache"));
   }
   QDir().mkpath(NativeText(*folder));
@@ -102,7 +104,8 @@ Text CacheFileName(const Text& address, std::string_view head, int n) {
     const auto path = a.find('/');
     a = path == std::string_view::npos ? std::string_view() : a.substr(path);
   }
-  if (const auto slash = a.find_last_of('/'); slash != std::string_view::npos) a = a.substr(slash + 1);
+  if (const auto slash = a.find_last_of('/'); slash != std::string_view::npos)
+    a = a.substr(slash + 1);
   std::string_view base = a, extension;
   if (const auto dot = a.find_last_of('.'); dot != std::string_view::npos) {
     base = a.substr(0, dot);

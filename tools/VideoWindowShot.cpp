@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(ProgramIcon());
   // Keeps the user's own cache directory out of it.
   QStandardPaths::setTestModeEnabled(true);
-  const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("video-window.png");
+  const QString file =
+      argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("video-window.png");
 
   sample::SampleSpace space;
   if (space.Start() <= 0) return 1;

@@ -47,8 +47,9 @@ void ListVideos(QWidget* window) {
   int lastNumber = 0;
   for (long long page = 1;; ++page) {
     status.Show(QStringLiteral("读取文章列表：第 %1 页").arg(page));
-    const Text answer = FetchAnswer(
-        hosts.blog + TitleListRequestPath(qq, page, hosts.styleHost, hosts.imageHost, hosts.blogHost));
+    const Text path =
+        TitleListRequestPath(qq, page, hosts.styleHost, hosts.imageHost, hosts.blogHost);
+    const Text answer = FetchAnswer(hosts.blog + path);
     const std::vector<TitleRow> rows = CutTitleRows(answer, page);
     for (const TitleRow& r : rows) {
       const int row = titles->InsertRow();

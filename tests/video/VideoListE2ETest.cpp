@@ -127,11 +127,12 @@ TEST_F(VideoListE2ETest, PageTwoNumbersFrom16AndTwoPlayersGiveTwoRowsOfOneTitle)
   EXPECT_EQ(window.titleList->Cell(15, 0), "16");
   EXPECT_EQ(window.titleList->Cell(29, 0), "30");
   const Text title16 = account.articles[15].title;
+  const Text title30 = account.articles[29].title;
   EXPECT_EQ(Rows(), (std::vector<VideoRow>{
                         {"1", account.articles[1].title, space.Url(account.articles[1].videos[0])},
                         {"2", title16, space.Url(account.articles[15].videos[0])},
                         {"3", title16, space.Url(account.articles[15].videos[1])},
-                        {"4", account.articles[29].title, space.Url(account.articles[29].videos[0])},
+                        {"4", title30, space.Url(account.articles[29].videos[0])},
                     }));
   EXPECT_EQ(desktop.messages, QStringList{CountMessage(4)});
 }

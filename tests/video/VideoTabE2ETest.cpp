@@ -37,7 +37,8 @@ class VideoTab : public ::testing::Test {
   }
   static void TearDownTestSuite() {
     std::error_code ec;
-    fs::remove_all(QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString(), ec);
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    fs::remove_all(cache.toStdString(), ec);
   }
 
   void SetUp() override {

@@ -58,7 +58,8 @@ class VideoWindowTest : public ::testing::Test {
   }
   static void TearDownTestSuite() {
     std::error_code ec;
-    fs::remove_all(QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString(), ec);
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    fs::remove_all(cache.toStdString(), ec);
   }
 
   void SetUp() override {
@@ -271,6 +272,32 @@ TEST_F(VideoWindowTest, TitlesFromTheNetworkStayInsideTheVideoFolder) {
                             fs::path("/tmp/escaped.flv")})
     EXPECT_FALSE(fs::exists(p)) << p;
   EXPECT_EQ(std::distance(fs::directory_iterator(VideoFolder()), {}), 0);
+}
+
+TEST(CacheFileNameTest, NamedAsABrowserCacheNamesIt) {
+  using namespace std::string_literals;
+  // A box size, then "ftyp" and the brand.
+  const std::string mp4 = "\0\0\0\x18" "ftypisom"s, threeGp = "\0\0\0\x18" "ftyp3gp4"s,
+                    f4v = "\0\0\0\x18" "ftypf4v "s;
+  struct Case {
+    const char* address;
+    std::string head;
+    int n;
+    const char* name;
+  } cases[] = {
+      {"http://h/v/clip.flv", "", 1, "clip[1].flv"},
+      {"http://h/v/clip.flv?x=1.mp4#f", "", 2, "clip[2].flv"},  // query and fragment dropped
+      {"http://h/play?vid=1", "FLV\x01", 1, "play[1].flv"},    // the body tells the kind
+      {"http://h/v/a.flv", mp4, 1, "a[1].mp4"},
+      {"http://h/v/a", threeGp, 1, "a[1].3gp"},
+      {"http://h/v/a.bin", f4v, 3, "a[3].f4v"},
+      {"http://h/v/a.bin", "<html>", 1, "a[1].bin"},
+      {"http://h/", "", 1, "video[1]"},
+      {"http://h", "", 1, "video[1]"},
+      {"http://h/a:b*c<d>.flv", "", 1, "a_b_c_d_[1].flv"},
+      {"http://h/x/..", "", 1, ".[1]."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CacheFileName(c.address, c.head, c.n), c.name) << c.address;
 }
 
 // ---- opening from the main window's video list ----------------------------------------------

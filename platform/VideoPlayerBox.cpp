@@ -1,13 +1,16 @@
 #include "platform/VideoPlayerBox.h"
 
 #include <QAudioDevice>
+#include <QCoreApplication>
 #include <QAudioOutput>
 #include <QDir>
 #include <QFutureWatcher>
 #include <QLabel>
 #include <QMediaDevices>
 #include <QMediaPlayer>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVideoWidget>
@@ -39,6 +42,17 @@ std::multiset<Text>& Writing() {
 void Forget(const Text& path) {
   auto& writing = Writing();
   if (auto it = writing.find(path); it != writing.end()) writing.erase(it);
+}
+
+// The streams' own workers: a video may take minutes, and the shared pool has to stay free for
+// the page fetches of the listings. Owned by the application, which waits for them when it ends.
+QThreadPool* StreamPool() {
+  static QPointer<QThreadPool> pool;
+  if (!pool) {
+    pool = new QThreadPool(QCoreApplication::instance());
+    pool->setMaxThreadCount(4);
+  }
+  return pool;
 }
 
 // The program path of a native one: "/home/u/.cache/x" as "\home\u\.cache\x". Nothing when a
@@ -243,7 +257,7 @@ void VideoPlayerBox::SetAddress(const Text& address) {
     outcome_ = watcher->result();
     TakeOutcome();
   });
-  watcher->setFuture(QtConcurrent::run([request = std::move(request), stream] {
+  watcher->setFuture(QtConcurrent::run(StreamPool(), [request = std::move(request), stream] {
     DownloadOutcome outcome = DownloadFile(request);
     std::lock_guard<std::mutex> lock(WritingMutex());
     Forget(stream->path);

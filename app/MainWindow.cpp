@@ -14,7 +14,6 @@
 #include "app/Fonts.h"
 #include "app/HelpWindow.h"
 #include "album/AlbumHandlers.h"
-#include "app/PendingHandlers.h"
 #include "platform/ProgramAddress.h"
 #include "app/ProgramIcon.h"
 #include "app/WindowPlacement.h"
@@ -25,6 +24,7 @@
 #include "platform/MainWindowInputs.h"
 #include "platform/ReportList.h"
 #include "ui_MainWindow.h"
+#include "video/VideoHandlers.h"
 
 namespace {
 

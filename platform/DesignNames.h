@@ -55,4 +55,11 @@ inline constexpr char kHelpAlbumHeading[] = "标签2";
 inline constexpr char kHelpVideoHeading[] = "标签12";
 inline constexpr char kHelpClose[] = "按钮1";
 
+// The video window.
+inline constexpr char kVideoTitleLabel[] = "标签2";
+inline constexpr char kPlayerBox[] = "超文本浏览框1";
+inline constexpr char kCachedNames[] = "列表框1";
+inline constexpr char kCachedPaths[] = "列表框2";
+inline constexpr char kRescanClock[] = "时钟1";
+
 }  // namespace design

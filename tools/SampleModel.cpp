@@ -300,6 +300,8 @@ Catalogue BuildCatalogue() {
   AddTypicalAccount(c);
   AddTrickyAccount(c);
   AddCountAccount(c, "20015", "十五篇", 15, {15}, {{"风景", 15}});
+  // Two full title-list pages; article 16 (first of page 2) holds two players.
+  AddCountAccount(c, "20030", "三十篇", 30, {2, 16, 16, 30}, {});
   AddCountAccount(c, "20057", "五十七篇", 57, {16, 31, 57}, {{"相册一", 20}, {"相册二", 37}});
   AddLargeAccount(c);
   AddLineFeedAccount(c);

@@ -69,16 +69,22 @@ struct Account {
   std::vector<Album> albums;
 };
 
-// The generated accounts (the same on every run):
-//   20000  a closed space: every listing answers without entries
-//   20001  a typical account: a few articles, albums 旅行, 家人, 旅行 again (photo names that
-//          collide with the first's) and the empty album 空相册
-//   20002  hostile names: titles, categories, album and photo names with blanks, "..", "\", "/"
-//   20015, 20057  15 and 57 plain articles, one and two albums
-//   20300  300 articles with 1200 pictures, three albums of 100 photos
+// The generated accounts (the same on every run), by QQ number:
+//   20000  closed: every listing answers without entries
+//   20001  typical: 8 articles; "海边的一天" has one video, "山里的夏天" two (two players in one
+//          article), "无题" one; albums 旅行, 家人, 旅行 again (photo names that collide with the
+//          first's) and the empty album 空相册
+//   20002  awkward names: titles, categories, album and photo names with blanks, full-width
+//          blanks, quotes, "..", "\", "/"; videos in its first two articles
+//   20010  summaries whose keys are separated by a lone line feed
+//   20015  exactly 15 articles (one full title-list page); a video in article 15
+//   20030  exactly 30 articles (two full pages); videos in articles 2, 16 (two players) and 30
+//   20057  57 articles; videos in articles 16, 31 and 57
+//   20300  300 articles with 4 pictures each, a video every 50 articles; 3 albums of 100 photos
 //   20400  3000 photos in twelve albums (400 down to 150 each), each a valid JPEG of 150 to 450 KB
 //          generated from its path; no articles
-// and one of them by QQ number. A number that is
+// Videos are served under /video/<qq>/<blogid>_<k>.flv (k from 0 in player order).
+// Below: the accounts and one of them by QQ number. A number that is
 // not among them (or has blanks around it) gives nullptr and is answered like a closed space.
 const std::vector<Account>& Accounts();
 const Account* FindAccount(std::string_view qq);

@@ -189,8 +189,8 @@ const Account& Must(const char* qq) {
 }
 
 // Every account, plus a number that is none of them.
-const char* const kAllNumbers[] = {"20000", "20001", "20002", "20010", "20015", "20057", "20300",
-                                   "99999"};
+const char* const kAllNumbers[] = {"20000", "20001", "20002", "20010", "20015", "20030", "20057",
+                                   "20300", "99999"};
 
 class SampleSpaceTest : public ::testing::Test {
  protected:
@@ -233,9 +233,9 @@ TEST(SampleAccounts, CountsAndClosedSpace) {
     bool closed;
   };
   for (const Case& c : {Case{"20000", 0, true}, Case{"20001", 8, false}, Case{"20002", 9, false},
-                        Case{"20015", 15, false}, Case{"20057", 57, false},
-                        Case{"20300", 300, false}, Case{"20010", 3, false},
-                        Case{"20400", 0, false}}) {
+                        Case{"20015", 15, false}, Case{"20030", 30, false},
+                        Case{"20057", 57, false}, Case{"20300", 300, false},
+                        Case{"20010", 3, false}, Case{"20400", 0, false}}) {
     SCOPED_TRACE(c.qq);
     const Account& account = Must(c.qq);
     EXPECT_EQ(account.articles.size(), c.articles);
@@ -245,6 +245,8 @@ TEST(SampleAccounts, CountsAndClosedSpace) {
   EXPECT_EQ(sample::FindAccount("99999"), nullptr);
   EXPECT_EQ(sample::FindAccount(" 20001"), nullptr);
   for (const Article& a : Must("20300").articles) EXPECT_EQ(a.pictures.size(), 4u);
+  // The first article of the second title-list page holds two players.
+  EXPECT_EQ(Must("20030").articles[15].videos.size(), 2u);
   // The same model twice: generation is deterministic and built once.
   EXPECT_EQ(&sample::Accounts(), &sample::Accounts());
 }

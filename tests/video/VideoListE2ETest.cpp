@@ -1,0 +1,222 @@
+// The video listing through the real handler against the sample space on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <QStatusBar>
+#include <QTimer>
+
+#include "net/Conversions.h"
+#include "app/ProgramState.h"
+#include "net/ServiceHosts.h"
+#include "platform/Gbk.h"
+#include "support/TestDesktop.h"
+#include "tools/SampleSpace.h"
+#include "video/VideoDiscovery.h"
+#include "video/VideoHandlers.h"
+#include "support/TestMainWindow.h"
+
+namespace {
+
+const std::string kTitleList = "/cgi-bin/blognew/blog_output_titlelist";
+const std::string kArticle = "/cgi-bin/blognew/blog_output_data";
+
+const sample::Account& Must(const char* qq) {
+  const sample::Account* account = sample::FindAccount(qq);
+  if (!account) throw std::runtime_error(qq);
+  return *account;
+}
+
+struct VideoRow {
+  Text number, title, address;
+  bool operator==(const VideoRow&) const = default;
+};
+
+void PrintTo(const VideoRow& r, std::ostream* os) {
+  *os << "{" << r.number << ", " << ToUtf8(r.title) << ", " << r.address << "}";
+}
+
+class VideoListE2ETest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ProgramStateExists()) CreateProgramState();
+    ASSERT_GT(space.Start(), 0);
+    SetHosts(LocalServiceHosts(space.BaseUrl()));
+  }
+
+  void List(const QString& qq) {
+    desktop.messages.clear();
+    space.ClearLog();
+    window.qqBox->setText(qq);
+    ListVideos(&window);
+  }
+
+  std::vector<VideoRow> Rows() const {
+    std::vector<VideoRow> rows;
+    ReportList* list = window.videoList;
+    for (int r = 0; r < list->RowCount(); ++r)
+      rows.push_back({list->Cell(r, 0), list->Cell(r, 1), list->Cell(r, 2)});
+    return rows;
+  }
+
+  // The rows an account should give: one per player, numbered over all articles, titles without
+  // blanks, addresses as the page writes them.
+  std::vector<VideoRow> ExpectedRows(const sample::Account& account) const {
+    std::vector<VideoRow> rows;
+    for (const sample::Article& a : account.articles)
+      for (const std::string& video : a.videos)
+        rows.push_back({NumberToText(rows.size() + 1), RemoveSpaces(sample::TitleListTitle(a)),
+                        space.Url(video)});
+    return rows;
+  }
+
+  std::vector<std::string> Requests(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& r : space.RequestLog())
+      if (r.starts_with(prefix)) out.push_back(r);
+    return out;
+  }
+
+  QString CountMessage(std::size_t n) const {
+    return QString::fromStdString("该空间共有 " + std::to_string(n) + " 个视频");
+  }
+
+  sample::SampleSpace space;
+  TestDesktop desktop;
+  TestMainWindow window;
+};
+
+TEST_F(VideoListE2ETest, FullPagesAskForOneMorePageThenEnd) {
+  struct Case {
+    const char* qq;
+    int pages;  // pages requested, the empty one included
+  } cases[] = {{"20015", 2}, {"20030", 3}, {"20001", 1}, {"20057", 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.qq);
+    const sample::Account& account = Must(c.qq);
+    List(QString::fromLatin1(c.qq));
+    const ServiceHosts& hosts = Hosts();
+    std::vector<std::string> expected;
+    for (int p = 1; p <= c.pages; ++p)
+      expected.push_back(
+          TitleListRequestPath(c.qq, p, hosts.styleHost, hosts.imageHost, hosts.blogHost));
+    EXPECT_EQ(Requests(kTitleList), expected);
+    // Then one request per listed article, in list order.
+    std::vector<std::string> articles;
+    for (const sample::Article& a : account.articles)
+      articles.push_back(ArticleRequestPath(c.qq, a.blogId));
+    EXPECT_EQ(Requests(kArticle), articles);
+    // The title pass comes first, wholly.
+    EXPECT_TRUE(space.RequestLog()[c.pages - 1].starts_with(kTitleList));
+
+    ASSERT_EQ(window.titleList->RowCount(), static_cast<int>(account.articles.size()));
+    for (int r = 0; r < window.titleList->RowCount(); ++r) {
+      EXPECT_EQ(window.titleList->Cell(r, 0), NumberToText(r + 1));
+      EXPECT_EQ(window.titleList->Cell(r, 3), account.articles[r].blogId);
+    }
+    EXPECT_EQ(Rows(), ExpectedRows(account));
+    EXPECT_EQ(desktop.messages, QStringList{CountMessage(ExpectedRows(account).size())});
+  }
+}
+
+TEST_F(VideoListE2ETest, PageTwoNumbersFrom16AndTwoPlayersGiveTwoRowsOfOneTitle) {
+  const sample::Account& account = Must("20030");
+  List("20030");
+  EXPECT_EQ(window.titleList->Cell(14, 0), "15");
+  EXPECT_EQ(window.titleList->Cell(15, 0), "16");
+  EXPECT_EQ(window.titleList->Cell(29, 0), "30");
+  const Text title16 = account.articles[15].title;
+  const Text title30 = account.articles[29].title;
+  EXPECT_EQ(Rows(), (std::vector<VideoRow>{
+                        {"1", account.articles[1].title, space.Url(account.articles[1].videos[0])},
+                        {"2", title16, space.Url(account.articles[15].videos[0])},
+                        {"3", title16, space.Url(account.articles[15].videos[1])},
+                        {"4", title30, space.Url(account.articles[29].videos[0])},
+                    }));
+  EXPECT_EQ(desktop.messages, QStringList{CountMessage(4)});
+}
+
+TEST_F(VideoListE2ETest, TitlesShowWithoutBlanks) {
+  List("20002");
+  const std::vector<VideoRow> rows = Rows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].title, ToGbk("春游记"));
+  EXPECT_EQ(rows[1].title, ToGbk("全角空格"));
+  EXPECT_EQ(Rows(), ExpectedRows(Must("20002")));
+}
+
+TEST_F(VideoListE2ETest, SecondPressEmptiesBothListsAndNumbersFromOne) {
+  List("20030");
+  const std::vector<VideoRow> first = Rows();
+  List("20001");
+  EXPECT_EQ(window.titleList->RowCount(), 8);
+  EXPECT_EQ(Rows(), ExpectedRows(Must("20001")));
+  EXPECT_EQ(Rows().front().number, "1");
+  List("20030");
+  EXPECT_EQ(Rows(), first);
+  EXPECT_EQ(window.titleList->RowCount(), 30);
+}
+
+TEST_F(VideoListE2ETest, ClosedAccountAndAccountWithoutVideos) {
+  List("20000");
+  EXPECT_EQ(Requests(kTitleList).size(), 1u);
+  EXPECT_TRUE(Requests(kArticle).empty());
+  EXPECT_EQ(window.titleList->RowCount(), 0);
+  EXPECT_EQ(desktop.messages, QStringList{CountMessage(0)});
+
+  List("99999");
+  EXPECT_EQ(window.videoList->RowCount(), 0);
+  EXPECT_EQ(desktop.messages, QStringList{CountMessage(0)});
+}
+
+TEST_F(VideoListE2ETest, EmptyNumberIsRefusedAfterTheListsAreEmptied) {
+  List("20001");
+  ASSERT_GT(window.videoList->RowCount(), 0);
+  for (const QString& qq : {QString(), QStringLiteral(" 　 ")}) {
+    List(qq);
+    EXPECT_EQ(window.videoList->RowCount(), 0);
+    EXPECT_EQ(window.titleList->RowCount(), 0);
+    EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("请输入QQ号码！")});
+    EXPECT_TRUE(space.RequestLog().empty());
+  }
+}
+
+TEST_F(VideoListE2ETest, FailedPagesEndThePassOrGiveNoRows) {
+  const sample::Account& account = Must("20030");
+  // Page 2 fails: the pass ends, the 15 articles of page 1 are still searched.
+  space.SetFault(TitleListRequestPath("20030", 2, Hosts().styleHost, Hosts().imageHost,
+                                      Hosts().blogHost),
+                 sample::Fault::NotFound404);
+  List("20030");
+  EXPECT_EQ(Requests(kTitleList).size(), 2u);
+  EXPECT_EQ(Requests(kArticle).size(), 15u);
+  EXPECT_EQ(Rows(), (std::vector<VideoRow>{{"1", account.articles[1].title,
+                                            space.Url(account.articles[1].videos[0])}}));
+  EXPECT_EQ(desktop.messages, QStringList{CountMessage(1)});
+
+  // A failed article gives no rows; the pass goes on.
+  space.ClearFaults();
+  space.SetFault(ArticleRequestPath("20030", account.articles[15].blogId),
+                 sample::Fault::CutMidBody);
+  List("20030");
+  EXPECT_EQ(Requests(kArticle).size(), 30u);
+  const std::vector<VideoRow> rows = Rows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1], (VideoRow{"2", account.articles[29].title,
+                               space.Url(account.articles[29].videos[0])}));
+}
+
+TEST_F(VideoListE2ETest, StatusBarShowsThePassWhileRequestsRun) {
+  space.SetLatencyMs(30);
+  QStringList seen;
+  QObject::connect(window.statusBar, &QStatusBar::messageChanged,
+                   [&](const QString& text) { seen.push_back(text); });
+  List("20015");
+  EXPECT_TRUE(seen.contains(QStringLiteral("读取文章列表：第 2 页"))) << seen.join("|").toStdString();
+  EXPECT_TRUE(seen.contains(QStringLiteral("查找视频 15/15"))) << seen.join("|").toStdString();
+  // The credits come back when the job ends.
+  EXPECT_TRUE(window.statusBar->currentMessage().isEmpty());
+}
+
+}  // namespace

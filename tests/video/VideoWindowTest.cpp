@@ -1,0 +1,464 @@
+// The video window with real widgets: layout, the cache scan into the two lists, the copy with
+// its number rule and messages, and a video of the sample space streamed, listed and saved.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMediaPlayer>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include "net/Download.h"
+#include "app/ProgramState.h"
+#include "net/ServiceHosts.h"
+#include "platform/FileSystem.h"
+#include "platform/Gbk.h"
+#include "platform/QtText.h"
+#include "platform/VideoPlayerBox.h"
+#include "support/TestDesktop.h"
+#include "tools/SampleSpace.h"
+#include "support/TestMainWindow.h"
+#include "app/WidgetTestSupport.h"
+#include "video/VideoHandlers.h"
+#include "video/VideoTexts.h"
+#include "video/VideoWindow.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Text G(const char* utf8) { return ToGbk(utf8); }
+
+const QString kSaved = QStringLiteral("下载成功");
+const QString kFailed = QStringLiteral("下载失败，可能视频未加载完成，请稍后再试");
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+class VideoWindowTest : public ::testing::Test {
+ protected:
+  // A cache directory of this process's own: test programs run side by side.
+  static void SetUpTestSuite() {
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setApplicationName(
+        QStringLiteral("video_window_test_%1").arg(QCoreApplication::applicationPid()));
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    fs::remove_all(cache.toStdString(), ec);
+  }
+
+  void SetUp() override {
+    if (!ProgramStateExists()) CreateProgramState();
+    char pattern[] = "/tmp/qz-video-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    fs::create_directory(root_ / "dl20001");
+    VideoAccountFolder() = ToGbk((root_ / "dl20001").string());
+    VideoTitle() = G("海边的一天");
+    VideoAddress().clear();
+  }
+
+  void TearDown() override {
+    window_.reset();
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+    if (!cache_.empty()) fs::remove_all(cache_, ec);
+  }
+
+  VideoWindow* Open() {
+    window_ = std::make_unique<VideoWindow>(nullptr);
+    cache_ = *files::NativePath(BrowserCacheFolder());
+    return window_.get();
+  }
+
+  void PutCached(const std::string& relative, const std::string& bytes = "cached bytes") {
+    WriteBytes(cache_ / relative, bytes + " " + relative);
+  }
+
+  QStringList Names() const {
+    QStringList names;
+    for (int i = 0; i < window_->NameList()->count(); ++i)
+      names << window_->NameList()->item(i)->text();
+    return names;
+  }
+  QStringList Paths() const {
+    QStringList paths;
+    for (int i = 0; i < window_->PathList()->count(); ++i)
+      paths << window_->PathList()->item(i)->text();
+    return paths;
+  }
+  QString CachePath(const std::string& relative) const {
+    return ToQString(BrowserCacheFolder()) + QString::fromStdString(relative).replace('/', '\\');
+  }
+
+  // A double click on item i of 列表框1, as the user gives it.
+  void DoubleClick(int i) {
+    window_->NameList()->setCurrentRow(i);
+    emit window_->NameList()->itemDoubleClicked(window_->NameList()->item(i));
+  }
+
+  fs::path VideoFolder() const { return root_ / "dl20001" / "视频"; }
+  fs::path Copy(const std::string& utf8Name) const { return VideoFolder() / utf8Name; }
+
+  fs::path root_;
+  fs::path cache_;
+  TestDesktop desktop_;
+  std::unique_ptr<VideoWindow> window_;
+};
+
+TEST_F(VideoWindowTest, LayoutTextsTimerAndModality) {
+  VideoWindow* w = Open();
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("视频播放下载"));
+  EXPECT_EQ(w->size(), QSize(492, 475));  // 498 x 501 outer
+  EXPECT_TRUE(w->isModal());
+  EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("标签2"))->text(), QStringLiteral("海边的一天"));
+  struct Place {
+    const char* name;
+    QRect rect;
+  } places[] = {{"标签2", {11, 3, 216, 24}},     {"超文本浏览框1", {8, 32, 472, 320}},
+                {"列表框1", {8, 359, 472, 72}},  {"列表框2", {7, 416, 472, 69}},
+                {"标签1", {8, 437, 472, 32}}};
+  for (const Place& p : places) {
+    auto* control = w->findChild<QWidget*>(QString::fromUtf8(p.name));
+    ASSERT_NE(control, nullptr) << p.name;
+    EXPECT_EQ(control->geometry(), p.rect) << p.name;
+  }
+  EXPECT_EQ(w->findChild<VideoPlayerBox*>(QStringLiteral("超文本浏览框1")), w->PlayerBox());
+  EXPECT_TRUE(w->PathList()->isHidden());
+  EXPECT_FALSE(w->NameList()->isHidden());
+  EXPECT_FALSE(w->NameList()->isSortingEnabled());
+  EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("标签1"))->text(),
+            QStringLiteral("先播放视频，等待加载完成后，双击检测出来的文件，即可下载（注意，必须完全加载了才双击"
+                           "下载，不然得到的只是当前加载的一部分视频而已）"));
+  QTimer* clock = w->findChild<QTimer*>(QStringLiteral("时钟1"));
+  ASSERT_EQ(clock, w->Clock());
+  EXPECT_EQ(clock->interval(), 5000);
+  EXPECT_TRUE(clock->isActive());
+  EXPECT_EQ(w->NameList()->count(), 0);
+}
+
+TEST_F(VideoWindowTest, OpeningEmptiesOnlyTheVideoFilesOfTheProgramsOwnCacheFolder) {
+  Open();
+  // The folder is the program's own, under the user's cache directory.
+  const std::string cacheRoot =
+      QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString();
+  EXPECT_TRUE(cache_.string().starts_with(cacheRoot)) << cache_;
+  EXPECT_TRUE(fs::is_directory(cache_));
+  PutCached("old[1].flv");
+  PutCached("deep/er/old[1].mp4");
+  PutCached("keep.txt");
+  // A folder elsewhere (another program's cache) with a video: never touched.
+  WriteBytes(root_ / "shared" / "other[1].flv", "theirs");
+  // Even when a link in our folder leads there.
+  fs::create_directory_symlink(root_ / "shared", cache_ / "link");
+  WriteBytes(root_ / "elsewhere.flv", "theirs too");
+  fs::create_symlink(root_ / "elsewhere.flv", cache_ / "linked[1].flv");
+
+  Open();
+  EXPECT_FALSE(fs::exists(cache_ / "old[1].flv"));
+  EXPECT_FALSE(fs::exists(cache_ / "deep/er/old[1].mp4"));
+  EXPECT_TRUE(fs::exists(cache_ / "keep.txt"));
+  EXPECT_TRUE(fs::exists(root_ / "shared" / "other[1].flv"));
+  EXPECT_TRUE(fs::exists(root_ / "elsewhere.flv"));
+  EXPECT_EQ(window_->NameList()->count(), 0);
+  EXPECT_EQ(window_->PathList()->count(), 0);
+}
+
+TEST_F(VideoWindowTest, ScanListsDisplayNamesKindByKindThenSubfolders) {
+  Open();
+  for (const char* f : {"clip[1].flv", "[1].flv", "Z[1].FLV", "a.mp4", "b[1].3gp", "c[1].f4v",
+                        "d[1].hlv", "note.txt", "sub/s[1].flv", "sub/inner/i[1].mp4",
+                        "视频[1].flv"})
+    PutCached(f);
+  window_->RescanCache();
+  EXPECT_EQ(Names(), (QStringList{"Z.flv", ".flv", "clip.flv", "视频.flv", "d.hlv", "c.f4v",
+                                  "b.3gp", ".mp4", "s.flv", "i.mp4"}));
+  EXPECT_EQ(Paths(), (QStringList{CachePath("Z[1].FLV"), CachePath("[1].flv"),
+                                  CachePath("clip[1].flv"), CachePath("视频[1].flv"),
+                                  CachePath("d[1].hlv"), CachePath("c[1].f4v"),
+                                  CachePath("b[1].3gp"), CachePath("a.mp4"),
+                                  CachePath("sub/s[1].flv"), CachePath("sub/inner/i[1].mp4")}));
+  EXPECT_TRUE(BrowserCacheFolder().ends_with("\\"));
+
+  // Every tick builds the lists anew: a file gone meanwhile is gone from the list.
+  fs::remove(cache_ / "clip[1].flv");
+  window_->RescanCache();
+  EXPECT_EQ(Names().size(), 9);
+  EXPECT_FALSE(Names().contains("clip.flv"));
+  EXPECT_EQ(Names().size(), Paths().size());
+}
+
+TEST_F(VideoWindowTest, OneListedFileIsSavedUnderTheTitleAlone) {
+  Open();
+  PutCached("clip[1].flv", "one");
+  window_->RescanCache();
+  DoubleClick(0);
+  EXPECT_EQ(desktop_.messages, QStringList{kSaved});
+  EXPECT_EQ(Slurp(Copy("海边的一天.flv")), "one clip[1].flv");
+  EXPECT_EQ(std::distance(fs::directory_iterator(VideoFolder()), {}), 1);
+}
+
+TEST_F(VideoWindowTest, SeveralListedFilesCarryTheirPositionAndTheShortNameItsExtension) {
+  Open();
+  PutCached("a[1].flv", "A");
+  PutCached("[1].flv", "short");  // 7 bytes: listed as the bare extension
+  PutCached("m[1].mp4", "M");
+  window_->RescanCache();
+  ASSERT_EQ(Names(), (QStringList{".flv", "a.flv", "m.mp4"}));
+  for (int i = 0; i < 3; ++i) DoubleClick(i);
+  EXPECT_EQ(desktop_.messages, (QStringList{kSaved, kSaved, kSaved}));
+  EXPECT_EQ(Slurp(Copy("海边的一天1.flv")), "short [1].flv");
+  EXPECT_EQ(Slurp(Copy("海边的一天2.flv")), "A a[1].flv");
+  EXPECT_EQ(Slurp(Copy("海边的一天3.mp4")), "M m[1].mp4");
+}
+
+TEST_F(VideoWindowTest, SavingTheSameItemTwiceReplacesTheCopy) {
+  Open();
+  PutCached("clip[1].flv", "first");
+  window_->RescanCache();
+  DoubleClick(0);
+  PutCached("clip[1].flv", "second, longer than the first");
+  window_->RescanCache();
+  DoubleClick(0);
+  EXPECT_EQ(desktop_.messages, (QStringList{kSaved, kSaved}));
+  EXPECT_EQ(Slurp(Copy("海边的一天.flv")), "second, longer than the first clip[1].flv");
+}
+
+TEST_F(VideoWindowTest, FailuresAreReported) {
+  Open();
+  PutCached("clip[1].flv");
+  window_->RescanCache();
+
+  // No item chosen.
+  window_->NameList()->setCurrentRow(-1);
+  window_->SaveCapturedVideo();
+  // A file gone since the last tick.
+  fs::remove(cache_ / "clip[1].flv");
+  DoubleClick(0);
+  EXPECT_EQ(desktop_.messages, (QStringList{kFailed, kFailed}));
+  EXPECT_FALSE(fs::exists(Copy("海边的一天.flv")));
+}
+
+TEST_F(VideoWindowTest, TitlesFromTheNetworkStayInsideTheVideoFolder) {
+  Open();
+  PutCached("clip[1].flv");
+  window_->RescanCache();
+  struct Case {
+    Text title;
+  } cases[] = {{"..\\..\\escaped"}, {"..\\escaped"}, {"a\\..\\..\\..\\escaped"},
+               {"/tmp/escaped"}, {"sub\\dir"}};  // the last: a subfolder that does not exist
+  for (const Case& c : cases) {
+    desktop_.messages.clear();
+    VideoTitle() = c.title;
+    DoubleClick(0);
+    EXPECT_EQ(desktop_.messages, QStringList{kFailed}) << c.title;
+  }
+  for (const fs::path& p : {root_ / "escaped.flv", root_ / "dl20001" / "escaped.flv",
+                            fs::path("/tmp/escaped.flv")})
+    EXPECT_FALSE(fs::exists(p)) << p;
+  EXPECT_EQ(std::distance(fs::directory_iterator(VideoFolder()), {}), 0);
+}
+
+TEST(CacheFileNameTest, NamedAsABrowserCacheNamesIt) {
+  using namespace std::string_literals;
+  // A box size, then "ftyp" and the brand.
+  const std::string mp4 = "\0\0\0\x18" "ftypisom"s, threeGp = "\0\0\0\x18" "ftyp3gp4"s,
+                    f4v = "\0\0\0\x18" "ftypf4v "s;
+  struct Case {
+    const char* address;
+    std::string head;
+    int n;
+    const char* name;
+  } cases[] = {
+      {"http://h/v/clip.flv", "", 1, "clip[1].flv"},
+      {"http://h/v/clip.flv?x=1.mp4#f", "", 2, "clip[2].flv"},  // query and fragment dropped
+      {"http://h/play?vid=1", "FLV\x01", 1, "play[1].flv"},    // the body tells the kind
+      {"http://h/v/a.flv", mp4, 1, "a[1].mp4"},
+      {"http://h/v/a", threeGp, 1, "a[1].3gp"},
+      {"http://h/v/a.bin", f4v, 3, "a[3].f4v"},
+      {"http://h/v/a.bin", "<html>", 1, "a[1].bin"},
+      {"http://h/", "", 1, "video[1]"},
+      {"http://h", "", 1, "video[1]"},
+      {"http://h/a:b*c<d>.flv", "", 1, "a_b_c_d_[1].flv"},
+      {"http://h/x/..", "", 1, ".[1]."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CacheFileName(c.address, c.head, c.n), c.name) << c.address;
+}
+
+// ---- opening from the main window's video list ----------------------------------------------
+
+class OpenVideoWindowTest : public VideoWindowTest {
+ protected:
+  void SetUp() override {
+    VideoWindowTest::SetUp();
+    // The address below answers nothing; its stream is to end at once, not after retries.
+    DownloadRetryPolicy().networkRetries = 0;
+    main_.saveRootBox->setText(QString::fromStdString((root_ / "dl").string()));
+    main_.qqBox->setText(QStringLiteral("20001"));
+    const int row = main_.videoList->InsertRow();
+    main_.videoList->SetCell(row, 0, "1");
+    main_.videoList->SetCell(row, 1, G("山里的夏天"));
+    main_.videoList->SetCell(row, 2, "");  // no address: the player stays idle
+    const int second = main_.videoList->InsertRow();
+    main_.videoList->SetCell(second, 0, "2");
+    main_.videoList->SetCell(second, 1, G("无题"));
+    main_.videoList->SetCell(second, 2, "http://127.0.0.1:9/v/clip.flv");
+  }
+
+  // Runs the handler; the title shown by the window when one opened (it is closed at once).
+  std::optional<QString> OpenFromRow(int row) {
+    main_.videoList->SetCurrentRow(row);
+    std::optional<QString> shown;
+    WhenModalOpens closer([&](QWidget* modal) {
+      shown = modal->findChild<QLabel*>(QStringLiteral("标签2"))->text();
+      cache_ = *files::NativePath(BrowserCacheFolder());
+      modal->close();
+    });
+    OpenVideoWindow(&main_);
+    return shown;
+  }
+
+  void TearDown() override {
+    VideoWindowTest::TearDown();
+    DownloadRetryPolicy() = RetryPolicy();
+  }
+
+  TestMainWindow main_;
+};
+
+TEST_F(OpenVideoWindowTest, OpensModallyWithTheRowsTextsAndMakesTheAccountFolder) {
+  const Text address = "http://127.0.0.1:9/v/clip.flv";
+  EXPECT_EQ(OpenFromRow(1), QStringLiteral("无题"));
+  EXPECT_EQ(VideoAddress(), address);
+  EXPECT_EQ(VideoTitle(), G("无题"));
+  EXPECT_EQ(VideoAccountFolder(), ToGbk((root_ / "dl20001").string()));
+  EXPECT_TRUE(fs::is_directory(root_ / "dl20001"));
+  EXPECT_TRUE(desktop_.messages.isEmpty());
+  // The texts stay after the window has closed.
+  EXPECT_EQ(VideoAddress(), address);
+}
+
+TEST_F(OpenVideoWindowTest, EmptySaveLocationOrAddressOpensNothing) {
+  main_.saveRootBox->clear();
+  EXPECT_EQ(OpenFromRow(1), std::nullopt);
+  EXPECT_EQ(desktop_.messages, QStringList{QStringLiteral("请先选择保存位置")});
+
+  desktop_.messages.clear();
+  main_.saveRootBox->setText(QString::fromStdString((root_ / "dl").string()));
+  EXPECT_EQ(OpenFromRow(0), std::nullopt);  // empty address
+  EXPECT_EQ(OpenFromRow(-1), std::nullopt);  // no current row
+  EXPECT_TRUE(desktop_.messages.isEmpty());
+  EXPECT_TRUE(VideoAddress().empty());
+}
+
+TEST_F(OpenVideoWindowTest, AnAccountFolderThatCannotBeMadeIsSaidBeforeTheWindowOpens) {
+  main_.saveRootBox->setText(QString::fromStdString((root_ / "missing" / "dl").string()));
+  EXPECT_EQ(OpenFromRow(1), std::nullopt);
+  ASSERT_EQ(desktop_.messages.size(), 1);
+  EXPECT_TRUE(desktop_.messages[0].startsWith(QStringLiteral("无法创建保存目录")));
+}
+
+// ---- with the sample space ------------------------------------------------------------------
+
+class VideoStreamTest : public VideoWindowTest {
+ protected:
+  void SetUp() override {
+    VideoWindowTest::SetUp();
+    ASSERT_GT(space_.Start(), 0);
+    SetHosts(LocalServiceHosts(space_.BaseUrl()));
+  }
+  void TearDown() override {
+    VideoWindowTest::TearDown();
+    space_.Stop();
+  }
+
+  // Waits for the player's stream to end; its outcome.
+  bool WaitCached() {
+    VideoPlayerBox* box = window_->PlayerBox();
+    QSignalSpy spy(box, &VideoPlayerBox::Cached);
+    if (!box->StreamEnded() && !spy.wait(60000)) return false;
+    return box->LastOutcome().Ok();
+  }
+
+  sample::SampleSpace space_;
+};
+
+TEST_F(VideoStreamTest, VideoIsStreamedListedAndSavedByteForByte) {
+  const std::string path = "/video/20001/20001003_0.flv";
+  VideoAddress() = space_.Url(path);
+  Open();
+  VideoPlayerBox* box = window_->PlayerBox();
+  EXPECT_EQ(box->Address(), VideoAddress());
+  ASSERT_TRUE(WaitCached()) << box->LastOutcome().reason;
+  EXPECT_TRUE(box->FilesBeingWritten().empty());
+  EXPECT_EQ(space_.CountRequests(path), 1u);
+
+  window_->RescanCache();
+  ASSERT_EQ(Names(), QStringList{"20001003_0.flv"});
+  EXPECT_EQ(Paths(), QStringList{CachePath("20001003_0[1].flv")});
+  DoubleClick(0);
+  EXPECT_EQ(desktop_.messages, QStringList{kSaved});
+  EXPECT_EQ(Slurp(Copy("海边的一天.flv")), *sample::FileBytes(path));
+
+  // The sample file is no real video: the box says it cannot play it, and the capture above
+  // went on regardless.
+  for (int i = 0; i < 600 && !box->Note().contains(QStringLiteral("无法播放")); ++i) {
+    QSignalSpy spy(box->Player(), &QMediaPlayer::mediaStatusChanged);
+    spy.wait(100);
+  }
+  EXPECT_TRUE(box->Note().contains(QStringLiteral("无法播放"))) << box->Note().toStdString();
+}
+
+TEST_F(VideoStreamTest, AFileStillBeingWrittenIsNotSaved) {
+  const std::string path = "/video/20001/20001006_1.flv";
+  space_.SetBytesPerSecond(3000);  // a little over a second for the whole file
+  VideoAddress() = space_.Url(path);
+  Open();
+  VideoPlayerBox* box = window_->PlayerBox();
+  ASSERT_TRUE(box->Streaming());
+  const std::vector<Text> writing = box->FilesBeingWritten();
+  ASSERT_EQ(writing.size(), 1u);
+  EXPECT_EQ(writing[0], BrowserCacheFolder() + "20001006_1[1].flv");
+  EXPECT_TRUE(CacheFileBeingWritten(writing[0]));
+
+  // Whatever lies at that name now is not the whole video yet.
+  PutCached("20001006_1[1].flv", "partial");
+  window_->RescanCache();
+  ASSERT_EQ(Names(), QStringList{"20001006_1.flv"});
+  DoubleClick(0);
+  EXPECT_EQ(desktop_.messages, QStringList{kFailed});
+  EXPECT_FALSE(fs::exists(Copy("海边的一天.flv")));
+
+  ASSERT_TRUE(WaitCached()) << box->LastOutcome().reason;
+  EXPECT_FALSE(CacheFileBeingWritten(writing[0]));
+  window_->RescanCache();
+  DoubleClick(0);
+  EXPECT_EQ(desktop_.messages, (QStringList{kFailed, kSaved}));
+  EXPECT_EQ(Slurp(Copy("海边的一天.flv")), *sample::FileBytes(path));
+}
+
+TEST_F(VideoStreamTest, AFailedStreamIsSaidInTheBox) {
+  VideoAddress() = space_.Url("/video/none/missing.flv");
+  Open();
+  EXPECT_FALSE(WaitCached());
+  EXPECT_TRUE(window_->PlayerBox()->Note().contains(QStringLiteral("视频加载失败")));
+  window_->RescanCache();
+  EXPECT_EQ(window_->NameList()->count(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// Saves a picture of the video window with its list filled: qz_video_window_shot <file.png>.
+// Starts the sample space, lets the window's player stream a sample video into the cache folder,
+// lists it and takes the picture. Run it under a real X server (xvfb-run) so the picture shows
+// what a user sees.
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QMediaPlayer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QStandardPaths>
+
+#include "app/ProgramIcon.h"
+#include "app/ProgramState.h"
+#include "net/ServiceHosts.h"
+#include "platform/Gbk.h"
+#include "platform/VideoPlayerBox.h"
+#include "tools/SampleSpace.h"
+#include "video/VideoTexts.h"
+#include "video/VideoWindow.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setWindowIcon(ProgramIcon());
+  // Keeps the user's own cache directory out of it.
+  QStandardPaths::setTestModeEnabled(true);
+  const QString file =
+      argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("video-window.png");
+
+  sample::SampleSpace space;
+  if (space.Start() <= 0) return 1;
+  SetHosts(LocalServiceHosts(space.BaseUrl()));
+  CreateProgramState();
+  const sample::Account* account = sample::FindAccount("20001");
+  const sample::Article& article = account->articles[5];  // two players
+  VideoTitle() = article.title;
+  VideoAddress() = space.Url(article.videos[1]);
+  VideoAccountFolder() = ToGbk(QDir::tempPath().toStdString()) + "\\dl20001";
+
+  int status = 1;
+  {
+    VideoWindow window(nullptr);
+    window.show();
+    VideoPlayerBox* box = window.PlayerBox();
+    if (!box->StreamEnded()) {
+      QEventLoop loop;
+      QObject::connect(box, &VideoPlayerBox::Cached, &loop, &QEventLoop::quit);
+      QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+      loop.exec();
+    }
+    if (box->StreamEnded()) {
+      window.RescanCache();
+      window.NameList()->setCurrentRow(0);
+      window.NameList()->setFocus();
+      // Let the player report what it can do with the file, then paint.
+      QEventLoop loop;
+      QObject::connect(box->Player(), &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
+      QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+      loop.exec();
+      for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+      status = window.grab().save(file) ? 0 : 1;
+    }
+  }
+  QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
+  FreeProgramState();
+  return status;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Video discovery without windows: the title-list and article requests, the cuts of title
+// entries and player entries, and the closing message. The handler (ListVideos in
+// video/VideoHandlers.h) runs the two passes and fills the lists.
+
+#include <vector>
+
+#include "net/Text.h"
+
+// Entries on one title-list page; a page with fewer ends the title pass.
+inline constexpr int kTitlesPerPage = 15;
+
+// Path and query of title-list page `page` (from 1): from = (page - 1) * 15. qq and the three host
+// names go in exactly as given.
+Text TitleListRequestPath(const Text& qq, long long page, const Text& styleHost,
+                          const Text& imageHost, const Text& blogHost);
+// Path and query of one article page.
+Text ArticleRequestPath(const Text& qq, const Text& blogId);
+
+struct TitleRow {
+  Text number;  // (page - 1) * 15 + i, i from 1
+  Text title;   // without half-width and full-width spaces
+  Text blogId;  // as cut
+};
+
+// The title rows of one title-list page. Works through the shared parse buffer, pattern and
+// match list, which keep the page and its matches afterwards. User-interface thread only.
+std::vector<TitleRow> CutTitleRows(const Text& page, long long pageNumber);
+
+// The address of every player on an article page, in page order (the cut of a player without the
+// address markers included). Through the shared parse state like CutTitleRows.
+std::vector<Text> CutVideoAddresses(const Text& articlePage);
+
+// "该空间共有 3 个视频"
+Text VideoCountMessage(long long n);

@@ -1,0 +1,109 @@
+#include "video/VideoHandlers.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#include "net/Conversions.h"
+#include "net/PageFetch.h"
+#include "net/ServiceHosts.h"
+#include "platform/AccountFolderCheck.h"
+#include "platform/DesktopEffects.h"
+#include "platform/Gbk.h"
+#include "platform/JobStatus.h"
+#include "platform/MainWindowControls.h"
+#include "platform/MainWindowInputs.h"
+#include "platform/QtText.h"
+#include "platform/ReportList.h"
+#include "video/VideoDiscovery.h"
+#include "video/VideoTexts.h"
+#include "video/VideoWindow.h"
+
+namespace {
+
+Text FetchAnswer(const Text& address) {
+  return RunWhilePainting([address] { return FetchPageText(address); });
+}
+
+}  // namespace
+
+void ListVideos(QWidget* window) {
+  // What the user did before the click is handled first, once.
+  QCoreApplication::processEvents();
+  const MainWindowControls* controls = ControlsOf(window);
+  if (!controls) return;
+  ReportList* titles = controls->video.titleList;
+  ReportList* videos = controls->video.videoList;
+  titles->DeleteAllRows();
+  videos->DeleteAllRows();
+
+  const Text qq = QqNumberOf(window);
+  if (RemoveSpaces(qq).empty()) {
+    Desktop().ShowMessage(window, QStringLiteral("请输入QQ号码！"));
+    return;
+  }
+
+  JobStatus status(window, QStringLiteral("读取文章列表…"));
+  const ServiceHosts hosts = Hosts();
+
+  // Title pass: pages of 15 until one holds 14 entries or fewer.
+  int lastNumber = 0;
+  for (long long page = 1;; ++page) {
+    status.Show(QStringLiteral("读取文章列表：第 %1 页").arg(page));
+    const Text path =
+        TitleListRequestPath(qq, page, hosts.styleHost, hosts.imageHost, hosts.blogHost);
+    const Text answer = FetchAnswer(hosts.blog + path);
+    const std::vector<TitleRow> rows = CutTitleRows(answer, page);
+    for (const TitleRow& r : rows) {
+      const int row = titles->InsertRow();
+      titles->SetCell(row, 0, r.number);
+      titles->SetCell(row, 1, r.title);
+      titles->SetCell(row, 3, r.blogId);
+      lastNumber = static_cast<int>(TextToInteger(r.number));
+    }
+    if (static_cast<int>(rows.size()) < kTitlesPerPage) break;
+  }
+
+  // Video pass: every listed article, players numbered over all of them.
+  long long running = 1;
+  for (int k = 0; k < lastNumber; ++k) {
+    status.Show(QStringLiteral("查找视频 %1/%2").arg(k + 1).arg(lastNumber));
+    titles->SetCurrentRow(k);
+    const int current = titles->CurrentRow();
+    const Text blogId = titles->Cell(current, 3);
+    const Text page = FetchAnswer(hosts.blog + ArticleRequestPath(qq, blogId));
+    for (const Text& address : CutVideoAddresses(page)) {
+      const int row = videos->InsertRow();
+      videos->SetCell(row, 2, address);
+      videos->SetCell(row, 1, titles->Cell(current, 1));
+      videos->SetCell(row, 0, NumberToText(running));
+      ++running;
+    }
+  }
+
+  Desktop().ShowMessage(window, ToQString(VideoCountMessage(running - 1)));
+}
+
+void OpenVideoWindow(QWidget* window) {
+  if (SaveRootOf(window).empty()) {
+    Desktop().ShowMessage(window, QStringLiteral("请先选择保存位置"));
+    return;
+  }
+  const MainWindowControls* controls = ControlsOf(window);
+  if (!controls) return;
+  ReportList* videos = controls->video.videoList;
+  const int row = videos->CurrentRow();
+  const Text address = videos->Cell(row, 2);
+  if (address.empty()) return;
+
+  // The account folder must hold the copies: a folder that cannot be made is said now, not by
+  // a failed save whose message blames the video.
+  const auto accountFolder = ExactAccountFolder(window);
+  if (!accountFolder || !EnsureAccountFolder(window, *accountFolder)) return;
+
+  VideoAddress() = address;
+  VideoTitle() = videos->Cell(row, 1);
+  VideoAccountFolder() = *accountFolder;
+
+  VideoWindow videoWindow(window);
+  videoWindow.exec();
+}

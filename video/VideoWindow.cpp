@@ -1,0 +1,137 @@
+#include "video/VideoWindow.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QTimer>
+
+#include "platform/DesktopEffects.h"
+#include "platform/FileSystem.h"
+#include "platform/JobStatus.h"
+#include "platform/QtText.h"
+#include "platform/VideoPlayerBox.h"
+#include "platform/DesignNames.h"
+#include "ui_VideoWindow.h"
+#include "video/CacheScan.h"
+#include "video/VideoTexts.h"
+
+namespace {
+
+// 498 x 501 outer, less a single fixed border and the caption.
+constexpr int kClientWidth = 492;
+constexpr int kClientHeight = 475;
+constexpr int kOuterLeft = 50;
+constexpr int kOuterTop = 50;
+constexpr int kRescanMs = 5000;
+
+// The exact GBK bytes of an item (display names and paths are shown converted).
+void AddItem(QListWidget* list, const Text& text) {
+  auto* item = new QListWidgetItem(ToQString(text), list);
+  item->setData(Qt::UserRole, QByteArray::fromStdString(text));
+}
+
+// Whether the file at path really lies in folder: a link inside the cache folder may lead to a
+// folder of someone else's.
+bool LiesIn(const Text& path, const Text& folder) {
+  const auto file = files::NativePath(path);
+  const auto base = files::NativePath(folder);
+  if (!file || !base) return false;
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::canonical(*file, ec);
+  if (ec) return false;
+  const std::filesystem::path root = std::filesystem::canonical(*base, ec);
+  if (ec) return false;
+  const auto [end, _] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+  return end == root.end();
+}
+
+Text ItemText(QListWidget* list, int i) {
+  QListWidgetItem* item = list->item(i);
+  return item ? item->data(Qt::UserRole).toByteArray().toStdString() : Text();
+}
+
+}  // namespace
+
+VideoWindow::VideoWindow(QWidget* owner) : QDialog(owner), ui_(new Ui::VideoWindow) {
+  ui_->setupUi(this);
+  titleLabel_ = findChild<QLabel*>(QString::fromUtf8(design::kVideoTitleLabel));
+  player_ = findChild<VideoPlayerBox*>(QString::fromUtf8(design::kPlayerBox));
+  names_ = findChild<QListWidget*>(QString::fromUtf8(design::kCachedNames));
+  paths_ = findChild<QListWidget*>(QString::fromUtf8(design::kCachedPaths));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setFixedSize(kClientWidth, kClientHeight);
+  setModal(true);
+  setAttribute(Qt::WA_QuitOnClose, false);
+  move(kOuterLeft, kOuterTop);
+  paths_->setVisible(false);
+
+  clock_ = new QTimer(this);
+  clock_->setObjectName(QString::fromUtf8(design::kRescanClock));
+  clock_->setInterval(kRescanMs);
+  connect(clock_, &QTimer::timeout, this, &VideoWindow::RescanCache);
+  connect(names_, &QListWidget::itemDoubleClicked, this, &VideoWindow::SaveCapturedVideo);
+
+  PrepareVideoWindow();
+  clock_->start();
+}
+
+VideoWindow::~VideoWindow() = default;
+
+VideoPlayerBox* VideoWindow::PlayerBox() const { return player_; }
+QListWidget* VideoWindow::NameList() const { return names_; }
+QListWidget* VideoWindow::PathList() const { return paths_; }
+
+void VideoWindow::PrepareVideoWindow() {
+  titleLabel_->setText(ToQString(VideoTitle()));
+  // The cache folder is this program's own, so emptying it touches no other program's files.
+  BrowserCacheFolder() = ProgramVideoCacheFolder();
+  PlayerBox()->SetCacheFolder(BrowserCacheFolder());
+  PlayerBox()->SetAddress(VideoAddress());
+  ScanCacheFolder(BrowserCacheFolder());
+  for (int i = 0; i < names_->count(); ++i) {
+    names_->setCurrentRow(i);
+    const Text path = ItemText(paths_, names_->currentRow());
+    // The file the player has just begun to write is the one this window is for.
+    if (!CacheFileBeingWritten(path) && LiesIn(path, BrowserCacheFolder()))
+      files::DeleteFile(path);
+  }
+  names_->clear();
+  paths_->clear();
+}
+
+void VideoWindow::RescanCache() {
+  if (scanning_) return;
+  names_->clear();
+  paths_->clear();
+  ScanCacheFolder(BrowserCacheFolder());
+}
+
+void VideoWindow::ScanCacheFolder(Text& folder) {
+  scanning_ = true;
+  std::vector<CachedVideo> found;
+  ::ScanCacheFolder(folder, found, [] { QCoreApplication::processEvents(); });
+  for (const CachedVideo& video : found) {
+    AddItem(names_, video.displayName);
+    AddItem(paths_, video.path);
+  }
+  scanning_ = false;
+}
+
+void VideoWindow::SaveCapturedVideo() {
+  files::CreateFolder(VideoFolderOf(VideoAccountFolder()));
+  const int s = names_->currentRow();
+  const int count = names_->count();
+  bool saved = false;
+  if (s >= 0 && s < count) {
+    const Text source = ItemText(paths_, s);
+    const auto target =
+        CopyPath(VideoAccountFolder(), VideoTitle(), CopyNumber(count, s), ItemText(names_, s));
+    // A file still arriving would give a truncated copy reported as a success.
+    if (target && !source.empty() && !CacheFileBeingWritten(source))
+      saved = RunWhilePainting([source, to = *target] { return files::CopyFile(source, to); });
+  }
+  Desktop().ShowMessage(this, ToQString(saved ? SavedMessage() : SaveFailedMessage()));
+}

@@ -1,5 +1,7 @@
 #include "app/ProgramState.h"
 
+#include "platform/HtmlDocumentAccessor.h"
+
 namespace {
 std::unique_ptr<ProgramState> state;
 }  // namespace
@@ -7,11 +9,13 @@ std::unique_ptr<ProgramState> state;
 void CreateProgramState() {
   state = std::make_unique<ProgramState>();
   InstallParseState(state.get());
+  CreateDocumentReader();
 }
 
 void FreeProgramState() {
   InstallParseState(nullptr);
   state.reset();
+  FreeDocumentReader();
 }
 
 ProgramState& Program() {

@@ -14,9 +14,10 @@ struct ProgramState : ParseState {
   Text BrowserCacheFolder;
 };
 
-// Creates the shared objects; called once at start-up before any window exists.
+// Creates the shared objects (the parse state and the document reader of
+// platform/HtmlDocumentAccessor.h); called once at start-up before any window exists.
 void CreateProgramState();
-// Frees them; runs once at the end, after the windows are gone.
+// Frees them, the document reader last; runs once at the end, after the windows are gone.
 void FreeProgramState();
 // The state between CreateProgramState and FreeProgramState.
 ProgramState& Program();

@@ -39,7 +39,7 @@ class MainWindow : public QMainWindow {
   void OpenUpdatePage();
   void ShowAboutWindow();
   void ExitProgram();
-  // Left button pressed on 使用说明.
+  // Left button pressed on the help link.
   void ShowHelpWindow();
 
   // Shows the window centred on the screen, as at start-up.

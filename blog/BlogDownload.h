@@ -24,7 +24,7 @@ struct SavedBlogPage {
   Text title;
 };
 
-// One row of 超级列表框2 and its worker.
+// One row of the picture list and its download.
 struct BlogPictureJob {
   int page = 0;  // index into BlogDownloadJob::pages
   Text address;
@@ -43,13 +43,13 @@ struct BlogDownloadJob {
   Text accountFolder;
   int PictureCount = 0;
   std::vector<SavedBlogPage> pages;
-  std::vector<BlogPictureJob> pictures;  // row k of 超级列表框2 is pictures[k]
+  std::vector<BlogPictureJob> pictures;  // row k of the picture list is pictures[k]
   int failedPictures = 0;
   int failedPages = 0;  // checked articles whose page is not on disk
 };
 
 // Fetches every checked article (a few ahead of the one being processed), writes its page,
-// lists its pictures in 超级列表框2 and submits their downloads. Counts the pages that could
+// lists its pictures in the picture list and submits their downloads. Counts the pages that could
 // not be written in job.failedPages.
 void DownloadBlogPages(BlogDownloadJob& job);
 // Waits for every picture, then points each page file at its saved pictures and writes it once:

@@ -1,12 +1,12 @@
 #pragma once
-// The blog tab's handlers. Each works on the main window's controls, found by their design names
-// (超级列表框_日志, 超级列表框2, 编辑框1, 保存位置, 状态条1), on the user-interface thread.
+// The blog tab's handlers. Each works on the main window's controls (the blog list, the picture
+// list, the two boxes, the status bar) through ControlsOf, on the user-interface thread.
 
 #include "net/Text.h"
 
 class QWidget;
 
-// Click on 查看日志: lists the account's articles into the blog list.
+// Click on the listing button: lists the account's articles into the blog list.
 void ListBlogs(QWidget* window);
 void FillBlogList(QWidget* window, const Text& qq);
 
@@ -23,5 +23,5 @@ void DownloadBlogs(QWidget* window);
 
 // Click on 保存为文本: the visible text of every row's saved page into txt (blog/TextExport.h).
 void ExportPlainText(QWidget* window);
-// Click on 生成CHM: the CHM e-book of every row (blog/EbookBuild.h).
+// Click on the e-book button: the CHM e-book of every row (blog/EbookBuild.h).
 void BuildChmEbook(QWidget* window);

@@ -1,6 +1,6 @@
 #pragma once
-// The plain-text export, ExportPlainText (blog/BlogHandlers.h): every row of the blog list, checked or not, has its saved page shown
-// in the hidden browser box 超文本浏览框1 and the page's visible text written to
+// The plain-text export, ExportPlainText (blog/BlogHandlers.h): every row of the blog list,
+// checked or not, has its saved page shown in the hidden browser box and its visible text written to
 // txt\category\title + number + ".txt" as GBK bytes. User-interface thread only.
 
 #include <QString>

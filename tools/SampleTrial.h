@@ -14,6 +14,6 @@ inline constexpr const char* kSampleAccounts =
 
 // "示例空间 127.0.0.1:8123（离线试用）" for the base address "http://127.0.0.1:8123".
 QString SampleSpaceNote(const std::string& baseUrl);
-// Puts the note into the status bar's middle panel (状态条1_2) of the main window, with the
+// Puts the note into the status bar's middle panel of the main window, with the
 // accounts to try as its tip.
 void ShowSampleSpaceNote(QWidget* mainWindow, const std::string& baseUrl);

@@ -23,7 +23,7 @@ Text PatternExtension(std::string_view pattern);
 Text DisplayName(const Text& fileName, std::string_view pattern);
 
 struct CachedVideo {
-  Text displayName;  // as listed in 列表框1
+  Text displayName;  // as the window lists it
   Text path;         // the scanned folder (with its trailing backslash) + the file name
 };
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with tests (and the benchmarks, so they keep compiling) and runs
 # the whole suite through CTest; then runs every test program once more as a whole, in shuffled
-# order, so that state one test leaves behind for another cannot hide.
+# order, so that state one test leaves behind for another cannot hide; and, where clang and its
+# libFuzzer are at hand, gives every fuzz target a short run from its committed seeds.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -31,4 +32,18 @@ if [ ${#failed[@]} -gt 0 ]; then
   status=1
 fi
 echo "shuffled: $passed passed, ${#failed[@]} failed"
+
+cd ..
+probe=$(mktemp -d)
+echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
+  >"$probe/probe.cpp"
+if command -v clang++ >/dev/null &&
+   clang++ -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" >/dev/null 2>&1; then
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQZ_BUILD_FUZZ=ON
+  cmake --build build-fuzz --target qz_fuzz_targets
+  ctest --test-dir build-fuzz -R '^fuzz\.' --output-on-failure || status=1
+else
+  echo "clang's libFuzzer is not at hand: the fuzz targets are not run"
+fi
+rm -rf "$probe"
 exit $status

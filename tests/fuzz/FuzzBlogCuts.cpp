@@ -22,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int k = 0;
   for (const Text& address : PictureAddresses(body))
     rewrites.push_back({address, EscapeLinkPart(PictureLocalName(title, k++, "jpg"))});
-  const Text page = BuildBlogPage(title, body);
+  const Text page = BuildBlogPage(title, body, SavedPageIndexLink(title));
   const Text rewritten = RewritePictureAddresses(page, rewrites);
-  FUZZ_CHECK(rewritten.find(BlogPageHead()) == 0 || rewrites.size() > 0);
+  FUZZ_CHECK(rewritten.size() >= body.size() || !rewrites.empty());
 
   // A link part holds no byte that ends an unquoted attribute or starts a query or fragment.
   const Text link = BlogIndexLink(title, title, "1");

@@ -10,7 +10,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQZ_BUILD_FUZZ=O
 cmake --build build-fuzz --target qz_fuzz_targets
 cd build-fuzz/tests/fuzz
 for target in Fuzz*; do
-  [ -x "$target" ] || continue
+  [ -f "$target" ] && [ -x "$target" ] || continue
   mkdir -p "found/$target"
   echo "== $target, $seconds s"
   ./"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \

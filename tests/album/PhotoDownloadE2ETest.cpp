@@ -3,6 +3,8 @@
 // and the second press.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDirIterator>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -11,15 +13,15 @@
 #include <set>
 
 #include "album/AlbumHandlers.h"
+#include "app/ProgramState.h"
 #include "net/Conversions.h"
 #include "net/Download.h"
-#include "app/ProgramState.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
 #include "platform/QtText.h"
-#include "support/TestMainWindow.h"
 #include "support/TestDesktop.h"
+#include "support/TestMainWindow.h"
 #include "tools/SampleSpace.h"
 
 namespace {
@@ -100,7 +102,8 @@ class PhotoDownloadE2E : public ::testing::Test {
     for (int k : albums) {
       const sample::Album& a = account->albums[k];
       for (std::size_t j = 0; j < a.photos.size(); ++j) {
-        std::string file = ToUtf8(a.name) + "/" + ToUtf8(a.photos[j].name) + std::to_string(j + 1) + ".jpg";
+        std::string file =
+            ToUtf8(a.name) + "/" + ToUtf8(a.photos[j].name) + std::to_string(j + 1) + ".jpg";
         if (seen.insert(file).second) out.push_back({file, a.photos[j].path});
       }
     }
@@ -121,7 +124,8 @@ class PhotoDownloadE2E : public ::testing::Test {
     return files::ReadFile(accountFolder + "\\" + ReplaceAll(ToGbk(fileUtf8), "/", "\\"));
   }
   QUrl AccountUrl() const {
-    return QUrl::fromLocalFile(QDir(tmp.path() + "/dl" + QString::fromStdString(account->qq)).absolutePath());
+    return QUrl::fromLocalFile(
+        QDir(tmp.path() + "/dl" + QString::fromStdString(account->qq)).absolutePath());
   }
 
   sample::SampleSpace space;
@@ -183,7 +187,8 @@ TEST_F(PhotoDownloadE2E, FileNamesAndSameNamedAlbumsSharingOneFolder) {
       "dl20001/旅行/IMG_00044.jpg", "dl20001/家人/全家福1.jpg",   "dl20001/家人/生日 聚会2.jpg",
       "dl20001/家人/IMG_00013.jpg"};
   EXPECT_EQ(FilesUnder(tmp.path()), expected);
-  for (const ExpectedPhoto& p : Expected(AllAlbums())) EXPECT_EQ(Read(p.file), sample::FileBytes(p.path)) << p.file;
+  for (const ExpectedPhoto& p : Expected(AllAlbums()))
+    EXPECT_EQ(Read(p.file), sample::FileBytes(p.path)) << p.file;
   // Whole files only: each is exactly one of the bodies its rows point at.
   EXPECT_EQ(Read("旅行/IMG_00011.jpg"), sample::FileBytes(account->albums[0].photos[0].path));
   EXPECT_EQ(space.CountRequests("/photo/"), 7u);
@@ -227,9 +232,11 @@ TEST_F(PhotoDownloadE2E, TransferCutEveryTimeLeavesNoFileAndIsCounted) {
   // Not a broken half, not an empty file, no temporary left behind.
   EXPECT_EQ(FilesUnder(tmp.path()), FilesOf(photos));
   EXPECT_FALSE(Read(cutFile).has_value());
-  EXPECT_EQ(space.CountRequests(cutPath), static_cast<std::size_t>(1 + DownloadRetryPolicy().networkRetries));
+  EXPECT_EQ(space.CountRequests(cutPath),
+            static_cast<std::size_t>(1 + DownloadRetryPolicy().networkRetries));
   ASSERT_EQ(desktop.messages.size(), 2);
-  EXPECT_TRUE(desktop.messages[1].startsWith(QStringLiteral("下载完成\n其中 1 张相片未能保存，最常见的原因：")))
+  EXPECT_TRUE(desktop.messages[1].startsWith(
+      QStringLiteral("下载完成\n其中 1 张相片未能保存，最常见的原因：")))
       << desktop.messages[1].toStdString();
   EXPECT_EQ(desktop.opened, std::vector<QUrl>{AccountUrl()});
 }
@@ -258,14 +265,22 @@ TEST_F(PhotoDownloadE2E, SecondPressFetchesOnlyWhatIsMissing) {
 
   space.ClearFaults();
   Download();
-  EXPECT_EQ(space.RequestLog(), (std::vector<std::string>{photos[3].path, photos[40].path}));
+  // The two requests run in parallel: their order in the log is not fixed.
+  std::vector<std::string> requested = space.RequestLog();
+  std::sort(requested.begin(), requested.end());
+  std::vector<std::string> missing = {photos[3].path, photos[40].path};
+  std::sort(missing.begin(), missing.end());
+  EXPECT_EQ(requested, missing);
   EXPECT_EQ(FilesUnder(tmp.path()), FilesOf(photos));
-  EXPECT_EQ(desktop.messages.value(1), QStringLiteral("下载完成\n其中 55 张相片已在目录中，没有重新下载"));
+  EXPECT_EQ(desktop.messages.value(1),
+            QStringLiteral("下载完成\n其中 55 张相片已在目录中，没有重新下载"));
 
   Download();
   EXPECT_TRUE(space.RequestLog().empty());
-  EXPECT_EQ(desktop.messages.value(1), QStringLiteral("下载完成\n其中 57 张相片已在目录中，没有重新下载"));
-  for (const ExpectedPhoto& p : photos) EXPECT_EQ(Read(p.file), sample::FileBytes(p.path)) << p.file;
+  EXPECT_EQ(desktop.messages.value(1),
+            QStringLiteral("下载完成\n其中 57 张相片已在目录中，没有重新下载"));
+  for (const ExpectedPhoto& p : photos)
+    EXPECT_EQ(Read(p.file), sample::FileBytes(p.path)) << p.file;
 }
 
 TEST_F(PhotoDownloadE2E, NoPhotosStillCreatesTheFolderTellsAndOpens) {

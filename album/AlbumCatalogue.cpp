@@ -12,9 +12,7 @@ constexpr std::string_view kPhotoEntry = "<pic>(.*?)</uploadtime>";
 
 }  // namespace
 
-Text AlbumListPath(const Text& qq) {
-  return JoinTexts({"/fcgi-bin/fcg_list_album?uin=", qq});
-}
+Text AlbumListPath(const Text& qq) { return JoinTexts({"/fcgi-bin/fcg_list_album?uin=", qq}); }
 
 Text PhotoListPath(const Text& qq, const Text& albumId) {
   return JoinTexts({"/fcgi-bin/fcg_list_photo?uin=", qq, "&albumid=", albumId});
@@ -65,8 +63,8 @@ Text AlbumPhotoCountMessage(long long photos) {
 Text PhotosDoneMessage(int alreadyThere, int failed, const std::string& mostCommonReasonUtf8) {
   Text message = ToGbk("下载完成");
   if (alreadyThere > 0)
-    message += JoinTexts({ToGbk("\n其中 "), NumberToText(alreadyThere),
-                          ToGbk(" 张相片已在目录中，没有重新下载")});
+    message += JoinTexts(
+        {ToGbk("\n其中 "), NumberToText(alreadyThere), ToGbk(" 张相片已在目录中，没有重新下载")});
   if (failed > 0) {
     message += JoinTexts({ToGbk("\n其中 "), NumberToText(failed), ToGbk(" 张相片未能保存")});
     if (!mostCommonReasonUtf8.empty())

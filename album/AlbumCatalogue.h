@@ -18,14 +18,14 @@ struct AlbumRow {
   Text number;  // "1" for the first album of the listing
   Text name;
   Text cover;
-  Text total;   // the count the service states, as text
+  Text total;  // the count the service states, as text
   Text id;
 };
 
 struct PhotoRow {
   Text number;  // "1" for the first photo of its album
   Text name;
-  Text album;   // the album name, copied from the album row
+  Text album;  // the album name, copied from the album row
   Text uploadTime;
   Text address;
 };

@@ -5,8 +5,8 @@
 #include "album/AlbumCatalogue.h"
 #include "album/AlbumHandlers.h"
 #include "album/PhotoPaths.h"
-#include "net/Download.h"
 #include "app/ProgramState.h"
+#include "net/Download.h"
 #include "platform/AccountFolderCheck.h"
 #include "platform/DesktopEffects.h"
 #include "platform/DownloadPool.h"
@@ -38,9 +38,9 @@ void DownloadPhotos(QWidget* window) {
     Desktop().ShowMessage(window, QStringLiteral("请先输入QQ号码并选择保存位置"));
     return;
   }
-  Desktop().ShowMessage(window,
-                        QStringLiteral("点击确定开始下载日志，日志中图片过多或过大，可能造成软件假死，"
-                                       "请耐心等待下载完成的提示即可，无需结束进程。"));
+  Desktop().ShowMessage(
+      window, QStringLiteral("点击确定开始下载日志，日志中图片过多或过大，可能造成软件假死，"
+                             "请耐心等待下载完成的提示即可，无需结束进程。"));
   const std::optional<Text> accountFolder = ExactAccountFolder(window);
   if (!accountFolder || !EnsureAccountFolder(window, *accountFolder)) return;
 

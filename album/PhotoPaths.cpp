@@ -7,9 +7,7 @@ namespace {
 
 // One name: SafeJoin would take "a\b" as two parts and reach a folder nobody created.
 // FindText steps over double-byte characters, whose second byte may be 5C.
-bool IsSingleName(const Text& name) {
-  return FindText(name, "\\") < 0;
-}
+bool IsSingleName(const Text& name) { return FindText(name, "\\") < 0; }
 
 }  // namespace
 

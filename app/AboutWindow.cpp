@@ -3,11 +3,11 @@
 #include <QFontMetrics>
 
 #include "app/Fonts.h"
-#include "platform/ProgramAddress.h"
 #include "app/ProgramIcon.h"
 #include "app/WindowPlacement.h"
 #include "platform/ClickableLabel.h"
 #include "platform/DesignNames.h"
+#include "platform/ProgramAddress.h"
 #include "ui_AboutWindow.h"
 
 namespace {

@@ -14,10 +14,6 @@ QFont WithFallbacks(const QString& family, int pixels) {
 
 }  // namespace
 
-QFont YaHeiFont(int pixels) {
-  return WithFallbacks(QStringLiteral("微软雅黑"), pixels);
-}
+QFont YaHeiFont(int pixels) { return WithFallbacks(QStringLiteral("微软雅黑"), pixels); }
 
-QFont SongFont(int pixels) {
-  return WithFallbacks(QStringLiteral("宋体"), pixels);
-}
+QFont SongFont(int pixels) { return WithFallbacks(QStringLiteral("宋体"), pixels); }

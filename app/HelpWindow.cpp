@@ -25,6 +25,4 @@ HelpWindow::HelpWindow(QWidget* owner) : QDialog(owner), ui_(new Ui::HelpWindow)
 
 HelpWindow::~HelpWindow() = default;
 
-void HelpWindow::CloseHelpWindow() {
-  close();
-}
+void HelpWindow::CloseHelpWindow() { close(); }

@@ -10,18 +10,18 @@
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 
+#include "album/AlbumHandlers.h"
 #include "app/AboutWindow.h"
 #include "app/Fonts.h"
 #include "app/HelpWindow.h"
-#include "album/AlbumHandlers.h"
-#include "platform/ProgramAddress.h"
 #include "app/ProgramIcon.h"
 #include "app/WindowPlacement.h"
 #include "blog/BlogHandlers.h"
-#include "platform/DesktopEffects.h"
 #include "platform/DesignNames.h"
+#include "platform/DesktopEffects.h"
 #include "platform/MainWindowControls.h"
 #include "platform/MainWindowInputs.h"
+#include "platform/ProgramAddress.h"
 #include "platform/ReportList.h"
 #include "ui_MainWindow.h"
 #include "video/VideoHandlers.h"
@@ -63,9 +63,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(new Ui::MainW
   c_->video.titleList->stackUnder(c_->video.videoList);
   // The window-level controls lie on top of the tab control.
   const WindowControls& m = c_->main;
-  for (QWidget* w : std::initializer_list<QWidget*>{m.qqLabel, m.qqBox, m.saveRootLabel,
-                                                    m.saveRootBox, m.browse, m.helpLink,
-                                                    m.supportLink, m.contactLink, m.openFolder})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{m.qqLabel, m.qqBox, m.saveRootLabel, m.saveRootBox, m.browse,
+                                       m.helpLink, m.supportLink, m.contactLink, m.openFolder})
     w->raise();
 
   BuildTrayMenu();
@@ -79,7 +79,8 @@ void MainWindow::SetUpFonts() {
   const QFont yaHei = YaHeiFont(12);
   for (QWidget* w : findChildren<QPushButton*>()) w->setFont(yaHei);
   const WindowControls& m = c_->main;
-  for (QWidget* w : std::initializer_list<QWidget*>{m.qqBox, m.saveRootBox, m.qqLabel, m.saveRootLabel})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{m.qqBox, m.saveRootBox, m.qqLabel, m.saveRootLabel})
     w->setFont(yaHei);
   m.statusBar->setFont(SongFont(12));
 }
@@ -135,7 +136,8 @@ void MainWindow::ConnectHandlers() {
   connect(c_->blog.blogList, &ReportList::HeaderClicked, this,
           [this](int column) { SortBlogList(this, column); });
   connect(c_->blog.checkAll, &ClickableLabel::pressed, this, [this] { CheckAllBlogs(this); });
-  connect(c_->blog.invertChecks, &ClickableLabel::pressed, this, [this] { InvertBlogChecks(this); });
+  connect(c_->blog.invertChecks, &ClickableLabel::pressed, this,
+          [this] { InvertBlogChecks(this); });
   connect(c_->blog.download, &QPushButton::clicked, this, [this] { DownloadBlogs(this); });
   connect(c_->blog.exportText, &QPushButton::clicked, this, [this] { ExportPlainText(this); });
   connect(c_->blog.buildChm, &QPushButton::clicked, this, [this] { BuildChmEbook(this); });
@@ -200,9 +202,7 @@ void MainWindow::BrowseSaveFolder() {
   c_->main.saveRootBox->setText(QDir::toNativeSeparators(folder));
 }
 
-void MainWindow::OpenAccountFolder() {
-  ::OpenAccountFolder(this);
-}
+void MainWindow::OpenAccountFolder() { ::OpenAccountFolder(this); }
 
 void MainWindow::HideWhenMinimised() {
   if (isMinimized()) hide();
@@ -248,8 +248,7 @@ void MainWindow::HandleTrayEvent(int kind) {
       else
         ShowCentred();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -261,13 +260,9 @@ void MainWindow::ShowCentred() {
   activateWindow();
 }
 
-void MainWindow::ShowMainWindow() {
-  ShowCentred();
-}
+void MainWindow::ShowMainWindow() { ShowCentred(); }
 
-void MainWindow::HideMainWindow() {
-  hide();
-}
+void MainWindow::HideMainWindow() { hide(); }
 
 void MainWindow::OpenUpdatePage() {
   Desktop().Open(QUrl(QString::fromStdString(ProgramPage("releases"))));

@@ -4,8 +4,8 @@
 // carries its design name as objectName; the handlers reach the controls through the typed
 // groups of platform/MainWindowControls.h.
 
-#include <QMainWindow>
 #include <QList>
+#include <QMainWindow>
 #include <QPoint>
 #include <QStringList>
 #include <memory>

@@ -1,9 +1,7 @@
 #include "app/ProgramIcon.h"
 
 // The resources live in a static library: their registration has to be pulled in by hand.
-static void LoadResources() {
-  Q_INIT_RESOURCE(resources);
-}
+static void LoadResources() { Q_INIT_RESOURCE(resources); }
 
 QIcon ProgramIcon() {
   static const bool loaded = (LoadResources(), true);

@@ -24,6 +24,4 @@ ProgramState& Program() {
   return *state;
 }
 
-bool ProgramStateExists() {
-  return state != nullptr;
-}
+bool ProgramStateExists() { return state != nullptr; }

@@ -7,7 +7,7 @@
 // ParseBuffer, Pattern and MatchList come from ParseState; creating the state installs them as
 // the ones every scan uses.
 struct ProgramState : ParseState {
-  int PhotoTotal = 0;                     // photo rows listed for the photo download
+  int PhotoTotal = 0;  // photo rows listed for the photo download
   Text VideoAddress;
   Text VideoTitle;
   Text VideoAccountFolder;

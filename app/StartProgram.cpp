@@ -7,9 +7,7 @@
 #include "app/ProgramIcon.h"
 #include "app/ProgramState.h"
 
-int StartProgram(int argc, char** argv) {
-  return StartProgram(argc, argv, nullptr);
-}
+int StartProgram(int argc, char** argv) { return StartProgram(argc, argv, nullptr); }
 
 int StartProgram(int argc, char** argv, const std::function<void(QWidget* mainWindow)>& prepare) {
   QApplication app(argc, argv);

@@ -11,8 +11,8 @@ constexpr int kCaption = 23;
 }  // namespace
 
 void CentreOnScreen(QWidget* window) {
-  QScreen* screen = window->isVisible() && window->screen() ? window->screen()
-                                                            : QGuiApplication::primaryScreen();
+  QScreen* screen =
+      window->isVisible() && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect area = screen->availableGeometry();
   QSize outer = window->frameGeometry().size();

@@ -1,5 +1,3 @@
 #include "app/StartProgram.h"
 
-int main(int argc, char** argv) {
-  return StartProgram(argc, argv);
-}
+int main(int argc, char** argv) { return StartProgram(argc, argv); }

@@ -15,16 +15,15 @@
 #include <map>
 #include <string>
 
+#include "app/ProgramState.h"
 #include "blog/BlogDownload.h"
 #include "blog/BlogHandlers.h"
 #include "net/Conversions.h"
-#include "app/ProgramState.h"
 #include "net/ServiceHosts.h"
-#include "tests/support/TestMainWindow.h"
 #include "tests/support/SampleRows.h"
 #include "tests/support/TestDesktop.h"
+#include "tests/support/TestMainWindow.h"
 #include "tools/SampleSpace.h"
-
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -83,8 +82,10 @@ int main(int argc, char** argv) {
             desktop.messages.size() == 2 &&
             desktop.messages.back() == QStringLiteral("日志下载完成！");
   if (!ok) {
-    std::fprintf(stderr, "FAILED: not exactly one request per page and picture, or no completion\n");
-    for (const QString& m : desktop.messages) std::fprintf(stderr, "  message: %s\n", m.toUtf8().constData());
+    std::fprintf(stderr,
+                 "FAILED: not exactly one request per page and picture, or no completion\n");
+    for (const QString& m : desktop.messages)
+      std::fprintf(stderr, "  message: %s\n", m.toUtf8().constData());
   }
   FreeProgramState();
   return ok ? 0 : 1;

@@ -11,13 +11,13 @@
 #include <cstdio>
 #include <string>
 
-#include "blog/BlogHandlers.h"
 #include "app/ProgramState.h"
+#include "blog/BlogHandlers.h"
 #include "net/ServiceHosts.h"
 #include "platform/QtText.h"
-#include "tests/support/TestMainWindow.h"
 #include "tests/support/SampleRows.h"
 #include "tests/support/TestDesktop.h"
+#include "tests/support/TestMainWindow.h"
 #include "tools/SampleSpace.h"
 
 namespace {
@@ -26,7 +26,8 @@ template <class F>
 double TimeMs(F job) {
   const auto start = std::chrono::steady_clock::now();
   job();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 }  // namespace
@@ -60,8 +61,8 @@ int main(int argc, char** argv) {
   desktop.messages.clear();
   const double ebookMs = TimeMs([&] { BuildChmEbook(&w); });
   const QString ebookMessage = desktop.messages.value(0);
-  const QString book = saveRoot + QString::fromStdString(qq) + "/" +
-                       ToQString(account->nickname) + QStringLiteral("的日志.chm");
+  const QString book = saveRoot + QString::fromStdString(qq) + "/" + ToQString(account->nickname) +
+                       QStringLiteral("的日志.chm");
   desktop.messages.clear();
   const double textMs = TimeMs([&] { ExportPlainText(&w); });
   const QString textMessage = desktop.messages.value(0);

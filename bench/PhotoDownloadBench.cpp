@@ -26,8 +26,8 @@
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
 #include "platform/QtText.h"
-#include "tests/support/TestMainWindow.h"
 #include "tests/support/TestDesktop.h"
+#include "tests/support/TestMainWindow.h"
 #include "tools/SampleSpace.h"
 
 namespace {
@@ -39,7 +39,8 @@ double PeakMiB() {
 }
 
 double MsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 int FileCount(const QString& root) {
@@ -109,19 +110,26 @@ int main(int argc, char** argv) {
   for (std::size_t k = 0, row = 0; k < account->albums.size(); ++k) {
     const sample::Album& a = account->albums[k];
     for (std::size_t j = 0; j < a.photos.size(); ++j, ++row) {
-      const Text file = accountFolder + "\\" + a.name + "\\" + a.photos[j].name +
-                        std::to_string(j + 1) + ".jpg";
+      const Text file =
+          accountFolder + "\\" + a.name + "\\" + a.photos[j].name + std::to_string(j + 1) + ".jpg";
       if (files::ReadFile(file) != sample::FileBytes(a.photos[j].path)) ++wrong;
     }
   }
 
   space.ClearLog();
   const QStringList ariaArgs = {
-      "--input-file=" + QString::fromStdString(listFile), "--dir=" + ariaDir,
+      "--input-file=" + QString::fromStdString(listFile),
+      "--dir=" + ariaDir,
       QStringLiteral("--max-concurrent-downloads=%1").arg(kParallelRequests),
-      "--max-connection-per-server=1", "--split=1", "--file-allocation=none",
-      "--allow-overwrite=true", "--auto-file-renaming=false", "--console-log-level=warn",
-      "--summary-interval=0", "--download-result=hide", "--quiet=true"};
+      "--max-connection-per-server=1",
+      "--split=1",
+      "--file-allocation=none",
+      "--allow-overwrite=true",
+      "--auto-file-renaming=false",
+      "--console-log-level=warn",
+      "--summary-interval=0",
+      "--download-result=hide",
+      "--quiet=true"};
   const auto ariaStart = std::chrono::steady_clock::now();
   const int ariaExit = QProcess::execute(QStringLiteral("aria2c"), ariaArgs);
   const double ariaMs = MsSince(ariaStart);
@@ -135,16 +143,20 @@ int main(int argc, char** argv) {
   std::printf("aria2c: %.0f ms, %zu requests, %d files, exit %d\n", ariaMs, ariaRequests, ariaFiles,
               ariaExit);
   std::printf("ratio (ours / aria2c) %.2f\n", ariaMs > 0 ? ourMs / ariaMs : 0.0);
-  std::printf("peak memory %.1f MiB (%.1f MiB before the download; the sample space runs in this "
-              "process)\n",
-              memoryAfter, memoryBefore);
+  std::printf(
+      "peak memory %.1f MiB (%.1f MiB before the download; the sample space runs in this "
+      "process)\n",
+      memoryAfter, memoryBefore);
 
   const bool ok = repeated == 0 && static_cast<int>(log.size()) == photos && wrong == 0 &&
-                  desktop.messages.size() == 2 && desktop.messages.back() == QStringLiteral("下载完成") &&
-                  ariaExit == 0 && ariaFiles == photos;
+                  desktop.messages.size() == 2 &&
+                  desktop.messages.back() == QStringLiteral("下载完成") && ariaExit == 0 &&
+                  ariaFiles == photos;
   if (!ok) {
-    std::fprintf(stderr, "FAILED: not one request and one whole file per photo, or no completion\n");
-    for (const QString& m : desktop.messages) std::fprintf(stderr, "  message: %s\n", m.toUtf8().constData());
+    std::fprintf(stderr,
+                 "FAILED: not one request and one whole file per photo, or no completion\n");
+    for (const QString& m : desktop.messages)
+      std::fprintf(stderr, "  message: %s\n", m.toUtf8().constData());
   }
   FreeProgramState();
   return ok ? 0 : 1;

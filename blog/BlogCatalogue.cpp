@@ -17,9 +17,7 @@ Text SummariesPath(const Text& qq, const Text& num) {
 
 }  // namespace
 
-Text CountRequestPath(const Text& qq) {
-  return SummariesPath(qq, "1");
-}
+Text CountRequestPath(const Text& qq) { return SummariesPath(qq, "1"); }
 
 Text ListRequestPath(const Text& qq, long long count) {
   return SummariesPath(qq, NumberToText(count));
@@ -69,10 +67,6 @@ Text BlogCountMessage(long long n) {
   return JoinTexts({ToGbk("该QQ总共有日志 "), NumberToText(n), ToGbk(" 篇")});
 }
 
-Text NoBlogMessage() {
-  return ToGbk("很遗憾，没有找到文章，可能该空间没有设置为允许所有人访问！");
-}
+Text NoBlogMessage() { return ToGbk("很遗憾，没有找到文章，可能该空间没有设置为允许所有人访问！"); }
 
-Text EnterQqMessage() {
-  return ToGbk("请输入QQ号码！");
-}
+Text EnterQqMessage() { return ToGbk("请输入QQ号码！"); }

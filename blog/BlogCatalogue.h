@@ -40,4 +40,4 @@ std::vector<BlogRow> CutBlogRows(const Text& answer);
 // The two closing messages, as GBK texts.
 Text BlogCountMessage(long long n);  // "该QQ总共有日志 57 篇"
 Text NoBlogMessage();
-Text EnterQqMessage();                // "请输入QQ号码！"
+Text EnterQqMessage();  // "请输入QQ号码！"

@@ -8,8 +8,8 @@
 #include "blog/BlogPages.h"
 #include "blog/BlogPaths.h"
 #include "net/Conversions.h"
-#include "net/PatternScan.h"
 #include "net/ParseState.h"
+#include "net/PatternScan.h"
 #include "net/ServiceHosts.h"
 #include "platform/AccountFolderCheck.h"
 #include "platform/DesktopEffects.h"
@@ -115,7 +115,8 @@ void DownloadBlogPages(BlogDownloadJob& job) {
     job.PictureCount += matches;
 
     page.text = BuildBlogPage(a.title, body, SavedPageIndexLink(a.category));
-    if (auto folder = BlogCategoryFolder(job.accountFolder, a.category)) files::CreateFolder(*folder);
+    if (auto folder = BlogCategoryFolder(job.accountFolder, a.category))
+      files::CreateFolder(*folder);
     if (page.path) page.written = files::WriteFile(*page.path, page.text);
     if (!page.written) ++job.failedPages;
     job.pages.push_back(std::move(page));
@@ -193,9 +194,9 @@ void DownloadBlogs(QWidget* window) {
     Desktop().ShowMessage(window, QStringLiteral("请先输入QQ号码并选择保存位置"));
     return;
   }
-  Desktop().ShowMessage(window,
-                        QStringLiteral("点击确定开始下载日志，日志中图片过多或过大，可能造成软件假死，"
-                                       "请耐心等待下载完成的提示即可，无需结束进程。"));
+  Desktop().ShowMessage(
+      window, QStringLiteral("点击确定开始下载日志，日志中图片过多或过大，可能造成软件假死，"
+                             "请耐心等待下载完成的提示即可，无需结束进程。"));
 
   DownloadPool pool;
   BlogDownloadJob job;

@@ -22,9 +22,7 @@ Text FetchAnswer(const Text& address) {
 
 }  // namespace
 
-void ListBlogs(QWidget* window) {
-  FillBlogList(window, QqNumberOf(window));
-}
+void ListBlogs(QWidget* window) { FillBlogList(window, QqNumberOf(window)); }
 
 void FillBlogList(QWidget* window, const Text& qq) {
   // What the user did before the click is handled first, once.

@@ -15,7 +15,8 @@ constexpr char kPageHeadUtf8[] =
     "<TABLE cellSpacing=0 cellPadding=0 width=\"95%\" align=center border=0 valign=\"top\">\r\n"
     " <TBODY>\r\n"
     "  <TR>\r\n"
-    "    <TD class=zt style=\"PADDING-TOP: 15px; BORDER-BOTTOM: black 1px solid\" align=right>『<A href=\"";
+    "    <TD class=zt style=\"PADDING-TOP: 15px; BORDER-BOTTOM: black 1px solid\" align=right>『<A "
+    "href=\"";
 // The template's own link target, replaced by the page's real one (see SavedPageIndexLink).
 constexpr char kPageHeadIndexLink[] = "index.html";
 constexpr char kPageHeadRestUtf8[] =
@@ -61,8 +62,10 @@ constexpr char kIndexHeadUtf8[] =
     "-->\r\n"
     "</style></head>\r\n"
     "<body  bgColor=#ffffff leftMargin=5 topMargin=0>\r\n"
-    "<div align=\"center\" style=\"width:80%; margin:5px auto; text-align:center; font-size:16px; background-color:#FFFFCC; line-height:30px\"><strong>日志列表</strong></div>\r\n"
-    "<table width=\"80%\" border=\"1\" bordercolordark=#F0fFFF cellspacing=0 bordercolor=#d6d6d6 align=\"center\">";
+    "<div align=\"center\" style=\"width:80%; margin:5px auto; text-align:center; font-size:16px; "
+    "background-color:#FFFFCC; line-height:30px\"><strong>日志列表</strong></div>\r\n"
+    "<table width=\"80%\" border=\"1\" bordercolordark=#F0fFFF cellspacing=0 bordercolor=#d6d6d6 "
+    "align=\"center\">";
 
 Text PageTailUtf8() {
   return Text(
@@ -96,12 +99,26 @@ Text IndexTailUtf8() {
 bool EscapedInLink(unsigned char c) {
   if (c < 0x20 || c == 0x7F) return true;
   switch (c) {
-    case ' ': case '"': case '#': case '%': case '&': case '\'': case '/': case ':': case '<':
-    case '>': case '?': case '\\': case '[': case ']': case '^': case '`': case '{': case '|':
-    case '}':
-      return true;
-    default:
-      return false;
+    case ' ':
+    case '"':
+    case '#':
+    case '%':
+    case '&':
+    case '\'':
+    case '/':
+    case ':':
+    case '<':
+    case '>':
+    case '?':
+    case '\\':
+    case '[':
+    case ']':
+    case '^':
+    case '`':
+    case '{':
+    case '|':
+    case '}': return true;
+    default: return false;
   }
 }
 
@@ -109,7 +126,8 @@ bool EscapedInLink(unsigned char c) {
 Text UpLevels(const Text& category) {
   if (category.empty()) return Text();
   Text up = "../";
-  for (int at = FindText(category, "\\"); at > 0; at = FindText(category, "\\", at + 1)) up += "../";
+  for (int at = FindText(category, "\\"); at > 0; at = FindText(category, "\\", at + 1))
+    up += "../";
   return up;
 }
 
@@ -160,9 +178,7 @@ Text CutArticleBody(std::string_view answer) {
   return ReplaceAll(body, wrapper, " ");
 }
 
-Text PictureAddressOfTag(std::string_view tag) {
-  return TextBetween(tag, "src=\"", "\"");
-}
+Text PictureAddressOfTag(std::string_view tag) { return TextBetween(tag, "src=\"", "\""); }
 
 std::vector<Text> PictureAddresses(std::string_view body) {
   std::vector<Text> addresses;
@@ -212,9 +228,8 @@ Text BlogIndexLink(const Text& category, const Text& title, const Text& number) 
 Text BlogIndexRow(const Text& number, const Text& title, const Text& category,
                   const Text& pubTime) {
   return JoinTexts({"<tr><td width=5%>", number, "</td><td ><A target=\"_blank\" href=\"",
-                    BlogIndexLink(category, title, number), "\">", title,
-                    "</a></td><td width=25%>", category, "</td><td width=25%>", pubTime,
-                    "</td></tr>\r\n"});
+                    BlogIndexLink(category, title, number), "\">", title, "</a></td><td width=25%>",
+                    category, "</td><td width=25%>", pubTime, "</td></tr>\r\n"});
 }
 
 Text BuildBlogIndex(const Text& rows) {

@@ -41,7 +41,8 @@ const Text& BlogPageTail();
 const Text& BlogIndexHead();
 const Text& BlogIndexTail();
 
-// blogHost + "/cgi-bin/blognew/blog_output_data?uin=" + qq + "&blogid=" + blogId + "&g_tk=" + token.
+// blogHost + "/cgi-bin/blognew/blog_output_data?uin=" + qq + "&blogid=" + blogId + "&g_tk=" +
+// token.
 Text BlogArticleAddress(const Text& blogHost, const Text& qq, const Text& blogId);
 
 // The article body of an answer: cut between the body markers, with every occurrence of the text
@@ -74,8 +75,7 @@ Text InCategory(const Text& category, const Text& name);
 // page pass from the folder of 目录.html.
 Text BlogIndexLink(const Text& category, const Text& title, const Text& number);
 // One row of 目录.html, ending with CR LF.
-Text BlogIndexRow(const Text& number, const Text& title, const Text& category,
-                  const Text& pubTime);
+Text BlogIndexRow(const Text& number, const Text& title, const Text& category, const Text& pubTime);
 // BlogIndexHead + rows + BlogIndexTail.
 Text BuildBlogIndex(const Text& rows);
 

@@ -9,8 +9,8 @@ Text BlogPageRelativePath(const Text& category, const Text& title, const Text& n
   return InCategory(category, BlogPageFileName(title, number));
 }
 
-std::optional<Text> BlogPagePath(const Text& accountFolder, const Text& category,
-                                 const Text& title, const Text& number) {
+std::optional<Text> BlogPagePath(const Text& accountFolder, const Text& category, const Text& title,
+                                 const Text& number) {
   return files::SafeJoin(accountFolder, BlogPageRelativePath(category, title, number));
 }
 

@@ -13,8 +13,8 @@
 Text BlogPageRelativePath(const Text& category, const Text& title, const Text& number);
 // The page's full path; nothing when the title or category would leave the account folder (an
 // empty part, "." or "..", a separator of its own, a drive prefix) or is not GBK.
-std::optional<Text> BlogPagePath(const Text& accountFolder, const Text& category,
-                                 const Text& title, const Text& number);
+std::optional<Text> BlogPagePath(const Text& accountFolder, const Text& category, const Text& title,
+                                 const Text& number);
 // A picture beside its page: category + "\" + title + index + "." + extension.
 std::optional<Text> BlogPicturePath(const Text& accountFolder, const Text& category,
                                     const Text& title, int index, std::string_view extension);

@@ -11,9 +11,7 @@
 
 namespace {
 
-Text G(const char* utf8) {
-  return ToGbk(utf8);
-}
+Text G(const char* utf8) { return ToGbk(utf8); }
 
 constexpr char kContentsHead[] =
     "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\"><HTML>\r\n"
@@ -33,27 +31,20 @@ Text ArticleEntry(const EbookRow& row) {
                     "\"></OBJECT></UL>\r\n"});
 }
 
-bool IsHex(char c) {
-  return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-}
+bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 }  // namespace
 
-Text EbookContentsName() {
-  return ToGbk("内容.hhc");
-}
+Text EbookContentsName() { return ToGbk("内容.hhc"); }
 
-Text EbookIndexName() {
-  return ToGbk("索引.hhk");
-}
+Text EbookIndexName() { return ToGbk("索引.hhk"); }
 
-Text EbookProjectName() {
-  return ToGbk("工程.hhp");
-}
+Text EbookProjectName() { return ToGbk("工程.hhp"); }
 
 std::vector<Text> EbookCleanUpNames() {
-  return {ToGbk("编译.bat"), "hha.dll", "hhc.exe", EbookProjectName(), EbookContentsName(),
-          EbookIndexName(), Text(kEbookStartPage)};
+  return {ToGbk("编译.bat"),    "hha.dll",           "hhc.exe",
+          EbookProjectName(),   EbookContentsName(), EbookIndexName(),
+          Text(kEbookStartPage)};
 }
 
 Text EbookStartRow(const EbookRow& row) {
@@ -86,10 +77,10 @@ Text BuildEbookContents(const std::vector<EbookRow>& rows) {
 Text BuildEbookKeywordIndex(const std::vector<EbookRow>& rows) {
   Text entries;
   for (const EbookRow& row : rows) {
-    entries += JoinTexts({"<LI><OBJECT TYPE=\"text/sitemap\"><PARAM NAME=\"Name\" VALUE=\"",
-                          row.title, "\"><PARAM NAME=\"Local\" VALUE=\"",
-                          BlogPageRelativePath(row.category, row.title, row.number),
-                          "\"></OBJECT>\r\n"});
+    entries +=
+        JoinTexts({"<LI><OBJECT TYPE=\"text/sitemap\"><PARAM NAME=\"Name\" VALUE=\"", row.title,
+                   "\"><PARAM NAME=\"Local\" VALUE=\"",
+                   BlogPageRelativePath(row.category, row.title, row.number), "\"></OBJECT>\r\n"});
   }
   return JoinTexts({"<HTML><HEAD>\r\n</HEAD><BODY><UL>\r\n", entries, "\r\n</UL></BODY></HTML>"});
 }
@@ -113,9 +104,7 @@ BookNames CutNickname(std::string_view answer, const Text& qq) {
   return names;
 }
 
-Text EbookFileName(const Text& nickname) {
-  return JoinTexts({nickname, G("的日志.chm")});
-}
+Text EbookFileName(const Text& nickname) { return JoinTexts({nickname, G("的日志.chm")}); }
 
 std::optional<Text> EbookPath(const Text& accountFolder, const Text& nickname) {
   const Text name = EbookFileName(nickname);
@@ -125,13 +114,13 @@ std::optional<Text> EbookPath(const Text& accountFolder, const Text& nickname) {
 }
 
 Text BuildEbookProject(const Text& nickname, const Text& bookTitle) {
-  return JoinTexts({"[OPTIONS]\r\nCompatibility=1.1 or later\r\nCompiled file=",
-                    EbookFileName(nickname),
-                    G("\r\nContents file=内容.hhc\r\nDefault Font=宋体,12,0\r\n"
-                      "Default topic=index.html\r\nDisplay compile progress=No\r\n"
-                      "Enhanced decompilation=Yes\r\nFull-text search=Yes\r\n"
-                      "Index file=索引.hhk\r\nLanguage=0x804 中文(中国)\r\nTitle="),
-                    bookTitle, "\r\n[FILES]\r\nindex.html\r\n\r\n[INFOTYPES]"});
+  return JoinTexts(
+      {"[OPTIONS]\r\nCompatibility=1.1 or later\r\nCompiled file=", EbookFileName(nickname),
+       G("\r\nContents file=内容.hhc\r\nDefault Font=宋体,12,0\r\n"
+         "Default topic=index.html\r\nDisplay compile progress=No\r\n"
+         "Enhanced decompilation=Yes\r\nFull-text search=Yes\r\n"
+         "Index file=索引.hhk\r\nLanguage=0x804 中文(中国)\r\nTitle="),
+       bookTitle, "\r\n[FILES]\r\nindex.html\r\n\r\n[INFOTYPES]"});
 }
 
 Text ProjectWithFiles(const Text& project, const std::vector<Text>& files) {
@@ -181,7 +170,8 @@ std::vector<Text> LocalPictureFiles(std::string_view page, const Text& category)
         FindText(name, "\\") > 0 || FindText(name, "/") > 0)
       continue;
     Text file = InCategory(category, name);
-    if (std::find(found.begin(), found.end(), file) == found.end()) found.push_back(std::move(file));
+    if (std::find(found.begin(), found.end(), file) == found.end())
+      found.push_back(std::move(file));
   }
   return found;
 }

@@ -29,9 +29,7 @@ std::vector<EbookRow> RowsOf(const ReportList& list) {
   return rows;
 }
 
-QString NotMade(const QString& why) {
-  return QStringLiteral("电子书未能生成：%1").arg(why);
-}
+QString NotMade(const QString& why) { return QStringLiteral("电子书未能生成：%1").arg(why); }
 
 // The files the e-book holds besides the project's own: every page the download wrote, as the
 // e-book shows it, and every picture such a page shows from a local file. Counts the rows whose
@@ -76,10 +74,9 @@ QString EbookDoneMessage(const ChmOutcome& outcome, int missingPages) {
       return done;
     }
     case ChmOutcome::Status::CompilerMissing:
-      return NotMade(QStringLiteral("找不到CHM编译器 chmcmd（请安装 fp-utils）。\n%1")
-                         .arg(outcome.detail));
-    case ChmOutcome::Status::Failed:
-      break;
+      return NotMade(
+          QStringLiteral("找不到CHM编译器 chmcmd（请安装 fp-utils）。\n%1").arg(outcome.detail));
+    case ChmOutcome::Status::Failed: break;
   }
   return NotMade(QStringLiteral("CHM编译器出错。\n%1").arg(outcome.detail));
 }
@@ -106,8 +103,8 @@ void BuildChmEbook(QWidget* window) {
   auto write = [&](const Text& name, const Text& text) {
     if (files::WriteFile(folder + "\\" + name, text)) return true;
     CleanUp(folder);
-    Desktop().ShowMessage(window, NotMade(QStringLiteral("无法写入文件 %1")
-                                              .arg(ToQString(folder + "\\" + name))));
+    Desktop().ShowMessage(
+        window, NotMade(QStringLiteral("无法写入文件 %1").arg(ToQString(folder + "\\" + name))));
     return false;
   };
 
@@ -129,8 +126,8 @@ void BuildChmEbook(QWidget* window) {
   const std::optional<Text> target = EbookPath(folder, names.nickname);
   if (!target) {
     CleanUp(folder);
-    Desktop().ShowMessage(window, NotMade(QStringLiteral("昵称“%1”不能用作文件名。")
-                                              .arg(ToQString(names.nickname))));
+    Desktop().ShowMessage(
+        window, NotMade(QStringLiteral("昵称“%1”不能用作文件名。").arg(ToQString(names.nickname))));
     return;
   }
   const Text project = BuildEbookProject(names.nickname, names.bookTitle);

@@ -15,17 +15,11 @@ namespace {
 // The zeros put before a key value; the cut keeps what fits.
 const Text kZeros(88, '0');
 
-Text ZeroFilled(const Text& value, int width) {
-  return RightText(kZeros + value, width);
-}
+Text ZeroFilled(const Text& value, int width) { return RightText(kZeros + value, width); }
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // A decimal number as read from a cell: sign, integer digits and fraction digits.
 struct Decimal {
@@ -80,9 +74,9 @@ int DaysInMonth(int year, int month) {
 
 bool KeyLess(const Text& a, const Text& b) {
   // Byte by byte, each byte unsigned, a prefix before the longer text.
-  return std::lexicographical_compare(
-      a.begin(), a.end(), b.begin(), b.end(),
-      [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  });
 }
 
 }  // namespace
@@ -177,9 +171,11 @@ bool SortListByColumn(ReportList* list, int column, int order, int keyType) {
   std::vector<std::pair<Text, int>> mirror;
   mirror.reserve(static_cast<size_t>(rows));
   for (int r = 0; r < rows; ++r) {
-    Text key = *SortKey(keyType, list->Cell(r, column), list->ItemValue(r), list->CellImage(r, column));
-    auto at = std::upper_bound(mirror.begin(), mirror.end(), key,
-                               [](const Text& k, const auto& entry) { return KeyLess(k, entry.first); });
+    Text key =
+        *SortKey(keyType, list->Cell(r, column), list->ItemValue(r), list->CellImage(r, column));
+    auto at =
+        std::upper_bound(mirror.begin(), mirror.end(), key,
+                         [](const Text& k, const auto& entry) { return KeyLess(k, entry.first); });
     mirror.insert(at, {std::move(key), r});
   }
 

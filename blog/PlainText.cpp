@@ -15,23 +15,20 @@ std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t
                         text.end(), what.begin(), what.end(), [](char a, char b) {
                           return std::tolower(static_cast<unsigned char>(a)) == b;
                         });
-  return it == text.end() ? std::string_view::npos
-                          : static_cast<std::size_t>(it - text.begin());
+  return it == text.end() ? std::string_view::npos : static_cast<std::size_t>(it - text.begin());
 }
 
 }  // namespace
 
-Text TextFolder(const Text& accountFolder) {
-  return accountFolder + "\\txt";
-}
+Text TextFolder(const Text& accountFolder) { return accountFolder + "\\txt"; }
 
 std::optional<Text> TextCategoryFolder(const Text& accountFolder, const Text& category) {
   if (category.empty()) return std::nullopt;
   return files::SafeJoin(TextFolder(accountFolder), category);
 }
 
-std::optional<Text> TextFilePath(const Text& accountFolder, const Text& category,
-                                 const Text& title, const Text& number) {
+std::optional<Text> TextFilePath(const Text& accountFolder, const Text& category, const Text& title,
+                                 const Text& number) {
   return files::SafeJoin(TextFolder(accountFolder),
                          InCategory(category, JoinTexts({title, number, ".txt"})));
 }

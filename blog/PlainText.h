@@ -14,8 +14,8 @@ Text TextFolder(const Text& accountFolder);
 std::optional<Text> TextCategoryFolder(const Text& accountFolder, const Text& category);
 // The text file of a row, named like its page with ".txt": txt\category\title + number + ".txt",
 // or txt\title + number + ".txt" without category. Nothing when the path would leave the folder.
-std::optional<Text> TextFilePath(const Text& accountFolder, const Text& category,
-                                 const Text& title, const Text& number);
+std::optional<Text> TextFilePath(const Text& accountFolder, const Text& category, const Text& title,
+                                 const Text& number);
 
 // The page with its head closed: the saved pages leave <HEAD> open, which Qt's HTML reader takes
 // as a page without body. "</HEAD>" goes in before the first <BODY when the page opens a head

@@ -1,7 +1,7 @@
 #pragma once
 // The plain-text export, ExportPlainText (blog/BlogHandlers.h): every row of the blog list,
-// checked or not, has its saved page shown in the hidden browser box and its visible text written to
-// txt\category\title + number + ".txt" as GBK bytes. User-interface thread only.
+// checked or not, has its saved page shown in the hidden browser box and its visible text written
+// to txt\category\title + number + ".txt" as GBK bytes. User-interface thread only.
 
 #include <QString>
 

@@ -3,9 +3,7 @@
 #include <cctype>
 #include <limits>
 
-Text NumberToText(long long n) {
-  return std::to_string(n);
-}
+Text NumberToText(long long n) { return std::to_string(n); }
 
 Text HalfWidthForms(std::string_view t) {
   Text out;

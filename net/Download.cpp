@@ -172,12 +172,8 @@ DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate) {
         out.status = DownloadStatus::RefusedAddress;
         out.attempts = 0;
         return out;
-      case FetchStatus::HostNotFound:
-        out.status = DownloadStatus::ConnectFailed;
-        return out;
-      case FetchStatus::TooLarge:
-        out.status = DownloadStatus::TooLarge;
-        return out;
+      case FetchStatus::HostNotFound: out.status = DownloadStatus::ConnectFailed; return out;
+      case FetchStatus::TooLarge: out.status = DownloadStatus::TooLarge; return out;
       case FetchStatus::ConnectFailed:
         if (retryNetwork(DownloadStatus::ConnectFailed)) continue;
         return out;

@@ -31,7 +31,7 @@ enum class DownloadStatus {
 
 struct DownloadOutcome {
   DownloadStatus status = DownloadStatus::RefusedAddress;
-  std::string reason;       // UTF-8, for messages: "HTTP 404", "传输中断（收到 100 / 2000 字节）" ...
+  std::string reason;  // UTF-8, for messages: "HTTP 404", "传输中断（收到 100 / 2000 字节）" ...
   int httpStatus = 0;       // of the last answer, 0 when none came
   long long received = 0;   // body bytes of the last try
   long long expected = -1;  // its declared length, -1 when none was declared
@@ -39,7 +39,9 @@ struct DownloadOutcome {
   Text savedPath;           // where the file lies (Saved and AlreadyThere)
   std::string head;         // the first bytes of the saved body (up to 16)
 
-  bool Ok() const { return status == DownloadStatus::Saved || status == DownloadStatus::AlreadyThere; }
+  bool Ok() const {
+    return status == DownloadStatus::Saved || status == DownloadStatus::AlreadyThere;
+  }
 };
 
 struct DownloadRequest {
@@ -59,10 +61,10 @@ struct DownloadRequest {
 // A host name that does not resolve and every HTTP error status other than 429 and 503 are
 // not tried again: asking again would get the same answer.
 struct RetryPolicy {
-  int networkRetries = 3;                       // after a refused or reset connection, cut or stall
-  std::chrono::milliseconds backoff{500};       // doubled after each network retry
-  int throttleRetries = 4;                      // after 429 or 503
-  std::chrono::milliseconds throttleWait{5000}; // when the answer gives no Retry-After
+  int networkRetries = 3;                  // after a refused or reset connection, cut or stall
+  std::chrono::milliseconds backoff{500};  // doubled after each network retry
+  int throttleRetries = 4;                 // after 429 or 503
+  std::chrono::milliseconds throttleWait{5000};  // when the answer gives no Retry-After
   std::chrono::milliseconds maxThrottleWait{60000};
 };
 RetryPolicy& DownloadRetryPolicy();

@@ -155,8 +155,7 @@ void Classify(FetchResult& result, CURLcode code, const Transfer& t, const Fetch
   } else if (t.sinkFailed) {
     Fail(result, FetchStatus::SinkFailed, "收到的数据无法保存");
   } else if (t.overLimit || code == CURLE_FILESIZE_EXCEEDED) {
-    Fail(result, FetchStatus::TooLarge,
-         "文件过大（超过 " + Number(t.maxBody) + " 字节）");
+    Fail(result, FetchStatus::TooLarge, "文件过大（超过 " + Number(t.maxBody) + " 字节）");
   } else if (code == CURLE_ABORTED_BY_CALLBACK) {
     Fail(result, FetchStatus::Stalled,
          "传输停滞（" + Number(limits.stallSeconds) + " 秒没有收到数据）");
@@ -221,8 +220,8 @@ FetchResult FetchStreamed(const Text& rawAddress, const FetchStream& stream) {
   Transfer t;
   t.curl = curl;
   t.stream = &stream;
-  t.maxBody = stream.maxBodyBytes > 0 ? stream.maxBodyBytes
-                                      : static_cast<long long>(limits.maxBodyBytes);
+  t.maxBody =
+      stream.maxBodyBytes > 0 ? stream.maxBodyBytes : static_cast<long long>(limits.maxBodyBytes);
   t.stallLimit = std::chrono::seconds(limits.stallSeconds);
   char detail[CURL_ERROR_SIZE] = "";
 

@@ -27,9 +27,9 @@ enum class FetchStatus {
 struct FetchResult {
   bool complete = false;  // status == Complete
   FetchStatus status = FetchStatus::RefusedAddress;
-  std::string reason;      // UTF-8, for messages; empty when complete
-  int httpStatus = 0;      // of the final answer, 0 when none came
-  long long received = 0;  // body bytes received
+  std::string reason;                // UTF-8, for messages; empty when complete
+  int httpStatus = 0;                // of the final answer, 0 when none came
+  long long received = 0;            // body bytes received
   long long expected = -1;           // the declared length, -1 when none was declared
   long long retryAfterSeconds = -1;  // the answer's Retry-After in seconds, -1 when none
   Bytes body;  // the bytes received by the buffered calls (possibly partial when !complete)
@@ -51,7 +51,7 @@ struct FetchStream {
   std::function<bool(int httpStatus, long long declared)> begin;
   // Every piece of the body in order. False ends the transfer (SinkFailed).
   std::function<bool(std::string_view piece)> write;
-  bool http10 = true;  // as FetchBytes asks; false as FetchPageText asks
+  bool http10 = true;          // as FetchBytes asks; false as FetchPageText asks
   long long maxBodyBytes = 0;  // 0: PageFetchLimits().maxBodyBytes
 };
 FetchResult FetchStreamed(const Text& address, const FetchStream& stream);
@@ -65,7 +65,7 @@ bool IsRequestableAddress(const Text& address);
 // Limits, shared by every call; tests lower them.
 struct FetchLimits {
   long connectTimeoutMs = 15000;
-  long stallSeconds = 30;                     // no byte for this long: give up
-  std::size_t maxBodyBytes = 256u << 20;      // far above any page or photo
+  long stallSeconds = 30;                 // no byte for this long: give up
+  std::size_t maxBodyBytes = 256u << 20;  // far above any page or photo
 };
 FetchLimits& PageFetchLimits();

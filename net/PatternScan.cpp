@@ -49,8 +49,8 @@ std::vector<MatchResult> FindAllMatches(std::string_view text, std::string_view 
 int ScanMatches(std::string_view pattern) {
   ParseState& state = SharedParse();
   state.Pattern = Compile(pattern);
-  state.MatchList = state.Pattern ? Scan(state.ParseBuffer, *state.Pattern)
-                                  : std::vector<MatchResult>();
+  state.MatchList =
+      state.Pattern ? Scan(state.ParseBuffer, *state.Pattern) : std::vector<MatchResult>();
   return static_cast<int>(state.MatchList.size());
 }
 

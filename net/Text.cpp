@@ -5,9 +5,7 @@
 
 namespace {
 
-bool IsLeadByte(unsigned char c) {
-  return c >= 0x80;
-}
+bool IsLeadByte(unsigned char c) { return c >= 0x80; }
 
 // Length in bytes of the character that starts at byte offset i (0-based).
 size_t CharLength(std::string_view t, size_t i) {
@@ -19,8 +17,8 @@ bool IsFullWidthSpace(std::string_view t, size_t i) {
          static_cast<unsigned char>(t[i + 1]) == 0xA1;
 }
 
-// Offset (0-based) of the first occurrence of s at or after offset `from` that starts on a character
-// boundary, or npos.
+// Offset (0-based) of the first occurrence of s at or after offset `from` that starts on a
+// character boundary, or npos.
 size_t FindOffset(std::string_view t, std::string_view s, size_t from) {
   if (s.empty() || s.size() > t.size()) return std::string_view::npos;
   const size_t last = t.size() - s.size();
@@ -36,9 +34,7 @@ Text TextFromBytes(std::string_view bytes) {
   return Text(bytes.substr(0, std::min(bytes.size(), bytes.find('\0'))));
 }
 
-int TextLength(std::string_view t) {
-  return static_cast<int>(t.size());
-}
+int TextLength(std::string_view t) { return static_cast<int>(t.size()); }
 
 int FindText(std::string_view t, std::string_view s, int start) {
   if (start < 1) start = 1;
@@ -141,6 +137,4 @@ Text TextBetweenChecked(std::string_view text, std::string_view left, std::strin
   return TextBetweenChecked(text, left, right, found);
 }
 
-Text DropLastChar(std::string_view text) {
-  return LeftText(text, TextLength(text) - 1);
-}
+Text DropLastChar(std::string_view text) { return LeftText(text, TextLength(text) - 1); }

@@ -78,7 +78,8 @@ bool RepairListingStart(const fs::path& chm) {
   const std::uint32_t chunks = Read32(itsp, 0x2C);
   for (std::uint32_t i = 0; i < chunks; ++i) {
     std::string chunk(20, '\0');
-    file.seekg(static_cast<std::streamoff>(directory + headerLength + std::uint64_t{i} * chunkSize));
+    file.seekg(
+        static_cast<std::streamoff>(directory + headerLength + std::uint64_t{i} * chunkSize));
     if (!file.read(chunk.data(), chunk.size())) return false;
     if (chunk.compare(0, 4, "PMGL") != 0 || Read32(chunk, 0x0C) != 0xFFFFFFFFu) continue;
     if (i == first) return true;
@@ -159,8 +160,7 @@ ChmOutcome ChmcmdCompiler::Compile(const ChmJob& job) {
   static constexpr std::string_view kSearchOn = "\r\nFull-text search=Yes\r\n";
   if (outcome.status == ChmOutcome::Status::Failed && outcome.ran &&
       job.project.find(kSearchOn) != Text::npos) {
-    const Text withoutSearch =
-        ReplaceAll(job.project, kSearchOn, "\r\nFull-text search=No\r\n");
+    const Text withoutSearch = ReplaceAll(job.project, kSearchOn, "\r\nFull-text search=No\r\n");
     ChmOutcome second = Run(stage, withoutSearch, compiled);
     if (second.status == ChmOutcome::Status::Written) {
       outcome = second;
@@ -259,6 +259,4 @@ ChmCompiler& Compiler() {
   return installed ? *installed : real;
 }
 
-void SetCompiler(ChmCompiler* compiler) {
-  installed = compiler;
-}
+void SetCompiler(ChmCompiler* compiler) { installed = compiler; }

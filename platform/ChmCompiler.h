@@ -23,8 +23,8 @@ struct ChmJob {
   Text accountFolder;  // GBK path; every file named below lies in it
   Text project;        // the project text as the compiler reads it, [FILES] listing every file
   std::vector<ChmFile> files;  // every file the e-book holds, index.html, 内容.hhc, 索引.hhk too
-  Text compiledName;   // the name on the project's "Compiled file=" line
-  Text target;         // GBK path the e-book is moved to when it was made
+  Text compiledName;           // the name on the project's "Compiled file=" line
+  Text target;                 // GBK path the e-book is moved to when it was made
 };
 
 struct ChmOutcome {
@@ -34,8 +34,8 @@ struct ChmOutcome {
     Failed,           // the compiler ran but wrote no e-book (or staging/moving failed)
   };
   Status status = Status::Failed;
-  QString detail;  // for Failed: the compiler's last line of output, or what went wrong
-  QString note;    // for Written: what the e-book lacks, if anything
+  QString detail;    // for Failed: the compiler's last line of output, or what went wrong
+  QString note;      // for Written: what the e-book lacks, if anything
   bool ran = false;  // the compiler was started and ended by itself
 };
 

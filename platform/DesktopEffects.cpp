@@ -45,10 +45,6 @@ DesktopEffects* installed = nullptr;
 
 }  // namespace
 
-DesktopEffects& Desktop() {
-  return installed ? *installed : Real();
-}
+DesktopEffects& Desktop() { return installed ? *installed : Real(); }
 
-void SetDesktop(DesktopEffects* effects) {
-  installed = effects;
-}
+void SetDesktop(DesktopEffects* effects) { installed = effects; }

@@ -7,8 +7,7 @@
 #include "platform/JobStatus.h"
 
 DownloadPool::DownloadPool()
-    : pool_(std::make_unique<QThreadPool>()),
-      gate_(std::make_unique<HostGate>(kParallelRequests)) {
+    : pool_(std::make_unique<QThreadPool>()), gate_(std::make_unique<HostGate>(kParallelRequests)) {
   pool_->setMaxThreadCount(kParallelRequests);
 }
 
@@ -19,9 +18,8 @@ DownloadPool::~DownloadPool() {
 
 QFuture<DownloadOutcome> DownloadPool::Download(DownloadRequest request) {
   HostGate* gate = gate_.get();
-  return QtConcurrent::run(pool_.get(), [gate, request = std::move(request)] {
-    return DownloadFile(request, gate);
-  });
+  return QtConcurrent::run(
+      pool_.get(), [gate, request = std::move(request)] { return DownloadFile(request, gate); });
 }
 
 QFuture<Text> DownloadPool::FetchText(Text address) {

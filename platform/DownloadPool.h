@@ -38,6 +38,6 @@ class DownloadPool {
 // Waits for every future in order while the window keeps painting, shows "what k/N" on the status
 // bar as they end, calls `done` (on the user-interface thread) with each outcome's index and adds
 // it to the tally.
-void WaitForDownloads(std::vector<QFuture<DownloadOutcome>>& futures, JobStatus& status,
-                      DownloadTally& tally,
-                      const std::function<void(std::size_t, const DownloadOutcome&)>& done = nullptr);
+void WaitForDownloads(
+    std::vector<QFuture<DownloadOutcome>>& futures, JobStatus& status, DownloadTally& tally,
+    const std::function<void(std::size_t, const DownloadOutcome&)>& done = nullptr);

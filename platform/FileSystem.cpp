@@ -22,7 +22,9 @@ bool IsLead(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool HasDrivePrefix(std::string_view t) { return t.size() >= 2 && IsAsciiLetter(t[0]) && t[1] == ':'; }
+bool HasDrivePrefix(std::string_view t) {
+  return t.size() >= 2 && IsAsciiLetter(t[0]) && t[1] == ':';
+}
 
 // The characters of a GBK text: one byte, or two when the first is 0x80 or above. A lone lead
 // byte at the end counts as one character (it is not valid GBK anyway).
@@ -61,7 +63,8 @@ fs::path TemporaryBeside(const fs::path& target) {
   constexpr std::size_t kMaxStem = 180;
   if (stem.size() > kMaxStem) {
     std::size_t cut = kMaxStem;
-    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;  // UTF-8 boundary
+    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
+      --cut;  // UTF-8 boundary
     stem.resize(cut);
   }
   return target.parent_path() / ("." + stem + ".part-" + RandomSuffix());

@@ -32,6 +32,4 @@ void JobStatus::Show(const QString& text) {
   }
 }
 
-void KeepWindowPainted() {
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
+void KeepWindowPainted() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }

@@ -2,9 +2,9 @@
 // What a long job is doing, shown in the main window's status bar ("日志 12/57") while the window
 // keeps painting; the credits return when the job ends.
 
+#include <QEventLoop>
 #include <QFuture>
 #include <QFutureWatcher>
-#include <QEventLoop>
 #include <QString>
 #include <QtConcurrent>
 

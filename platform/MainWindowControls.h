@@ -36,7 +36,7 @@ struct WindowControls {
 struct BlogControls {
   QPushButton* list = nullptr;
   ReportList* blogList = nullptr;
-  ReportList* pictureList = nullptr;  // the working list of a download's pictures
+  ReportList* pictureList = nullptr;   // the working list of a download's pictures
   QTextBrowser* browserBox = nullptr;  // hidden; shows a saved page for the text export
   ClickableLabel* checkAll = nullptr;
   ClickableLabel* invertChecks = nullptr;
@@ -77,8 +77,17 @@ const MainWindowControls* ControlsOf(QWidget* window);
 
 // One control of the main window as its design gives it.
 struct ControlSpec {
-  enum class Kind { Tabs, Label, LineEdit, Button, LinkBox, ClickableLabel, StatusBar, ReportList,
-                    TextBrowser };
+  enum class Kind {
+    Tabs,
+    Label,
+    LineEdit,
+    Button,
+    LinkBox,
+    ClickableLabel,
+    StatusBar,
+    ReportList,
+    TextBrowser
+  };
   const char* name;
   Kind kind;
   QStringList columns = {};  // report lists: column titles

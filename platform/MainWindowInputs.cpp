@@ -32,25 +32,15 @@ QString RawBoxText(QWidget* window, Box which) {
 
 }  // namespace
 
-Text AccountFolder(const Text& saveRoot, const Text& qq) {
-  return saveRoot + qq;
-}
+Text AccountFolder(const Text& saveRoot, const Text& qq) { return saveRoot + qq; }
 
-QString QqBoxText(QWidget* window) {
-  return RawBoxText(window, Box::QqNumber);
-}
+QString QqBoxText(QWidget* window) { return RawBoxText(window, Box::QqNumber); }
 
-QString SaveRootBoxText(QWidget* window) {
-  return RawBoxText(window, Box::SaveRoot);
-}
+QString SaveRootBoxText(QWidget* window) { return RawBoxText(window, Box::SaveRoot); }
 
-Text QqNumberOf(QWidget* window) {
-  return FromQString(QqBoxText(window));
-}
+Text QqNumberOf(QWidget* window) { return FromQString(QqBoxText(window)); }
 
-Text SaveRootOf(QWidget* window) {
-  return FromQString(SaveRootBoxText(window));
-}
+Text SaveRootOf(QWidget* window) { return FromQString(SaveRootBoxText(window)); }
 
 Text AccountFolderOf(QWidget* window) {
   return AccountFolder(SaveRootOf(window), QqNumberOf(window));

@@ -8,6 +8,4 @@
 inline constexpr const char* kProgramAddress = "https://qzone-downloader.example.org/";
 
 // A page below the address: "support", "contact", "releases".
-inline std::string ProgramPage(const char* below) {
-  return std::string(kProgramAddress) + below;
-}
+inline std::string ProgramPage(const char* below) { return std::string(kProgramAddress) + below; }

@@ -38,25 +38,15 @@ void ReportList::SetColumns(const QStringList& titles, const QList<int>& widths)
   for (int c = 0; c < widths.size() && c < titles.size(); ++c) setColumnWidth(c, widths[c]);
 }
 
-void ReportList::SetShowsCheckBoxes(bool shows) {
-  checkBoxes_ = shows;
-}
+void ReportList::SetShowsCheckBoxes(bool shows) { checkBoxes_ = shows; }
 
-int ReportList::RowCount() const {
-  return topLevelItemCount();
-}
+int ReportList::RowCount() const { return topLevelItemCount(); }
 
-int ReportList::ColumnCount() const {
-  return columnCount();
-}
+int ReportList::ColumnCount() const { return columnCount(); }
 
-void ReportList::DeleteAllRows() {
-  clear();
-}
+void ReportList::DeleteAllRows() { clear(); }
 
-int ReportList::InsertRow() {
-  return InsertRowAt(-1);
-}
+int ReportList::InsertRow() { return InsertRowAt(-1); }
 
 int ReportList::InsertRowAt(int position) {
   auto* item = new QTreeWidgetItem();

@@ -1,8 +1,8 @@
 #include "platform/VideoPlayerBox.h"
 
 #include <QAudioDevice>
-#include <QCoreApplication>
 #include <QAudioOutput>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFutureWatcher>
 #include <QLabel>
@@ -102,8 +102,8 @@ Text ProgramVideoCacheFolder() {
   auto folder = base.isEmpty() ? std::nullopt : ProgramPath(base + QStringLiteral("/video-cache"));
   if (!folder) {
     // A cache directory whose name GBK cannot hold: one of our own under the temporary folder.
-    base = QDir::tempPath() +
-           QStringLiteral("/qzone-downloader-%1").arg(QString::number(::getuid()));
+    base =
+        QDir::tempPath() + QStringLiteral("/qzone-downloader-%1").arg(QString::number(::getuid()));
     folder = ProgramPath(base + QStringLiteral("/video-cache"));
   }
   QDir().mkpath(NativeText(*folder));
@@ -182,7 +182,8 @@ VideoPlayerBox::VideoPlayerBox(QWidget* parent) : QWidget(parent) {
           });
   connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
     if (s == QMediaPlayer::InvalidMedia && player_->error() == QMediaPlayer::NoError)
-      ShowNote(QStringLiteral("本机无法播放这段视频（格式不受支持）；已缓存的文件仍可在下面双击下载。"));
+      ShowNote(
+          QStringLiteral("本机无法播放这段视频（格式不受支持）；已缓存的文件仍可在下面双击下载。"));
     else if (s == QMediaPlayer::EndOfMedia)
       ShowNote(QStringLiteral("播放完毕。"));
   });
@@ -284,8 +285,7 @@ void VideoPlayerBox::StartPlayback(const Text& path) {
     ShowNote(QStringLiteral("本机没有可用的播放组件，无法播放；已缓存的文件仍可在下面双击下载。"));
     return;
   }
-  if (!audio_)
-    ShowNote(QStringLiteral("视频已加载完成；本机没有声音输出设备，播放时没有声音。"));
+  if (!audio_) ShowNote(QStringLiteral("视频已加载完成；本机没有声音输出设备，播放时没有声音。"));
   player_->setSource(QUrl::fromLocalFile(NativeText(path)));
   player_->play();
 }

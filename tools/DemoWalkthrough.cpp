@@ -14,12 +14,12 @@
 
 #include "app/MainWindow.h"
 #include "app/ProgramIcon.h"
-#include "platform/MainWindowControls.h"
 #include "app/ProgramState.h"
 #include "net/ServiceHosts.h"
 #include "platform/DesktopEffects.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
+#include "platform/MainWindowControls.h"
 #include "platform/QtText.h"
 #include "tools/SampleSpace.h"
 #include "tools/SampleTrial.h"
@@ -35,7 +35,9 @@ class PrintingDesktop : public DesktopEffects {
     std::printf("[%s] %s\n", title.toStdString().c_str(), text.toStdString().c_str());
   }
   QString PickFolder(QWidget*, const QString&) override { return QString(); }
-  void Open(const QUrl& url) override { std::printf("[open] %s\n", url.toString().toStdString().c_str()); }
+  void Open(const QUrl& url) override {
+    std::printf("[open] %s\n", url.toString().toStdString().c_str());
+  }
   void WaitProcessingEvents(int) override { QCoreApplication::processEvents(); }
 };
 

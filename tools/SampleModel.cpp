@@ -2,11 +2,11 @@
 // answers. Everything here is a pure function of the account number, so every run serves the
 // same bytes and a test can recompute any answer from the model.
 
-#include <cctype>
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -114,9 +114,10 @@ class AccountBuilder {
     Album& album = account_.albums.back();
     Photo photo;
     photo.name = name;
-    photo.path = "/photo/" + account_.qq + "/" + album.id + "/" + Number(album.photos.size() + 1) +
-                 ".jpg";
-    photo.uploadTime = UploadTime(static_cast<int>(album.photos.size()) + 3 * account_.albums.size());
+    photo.path =
+        "/photo/" + account_.qq + "/" + album.id + "/" + Number(album.photos.size() + 1) + ".jpg";
+    photo.uploadTime =
+        UploadTime(static_cast<int>(album.photos.size()) + 3 * account_.albums.size());
     catalogue_.files[photo.path] = kind;
     album.photos.push_back(std::move(photo));
   }
@@ -246,8 +247,7 @@ void AddCountAccount(Catalogue& c, std::string qq, const char* nickname, int n,
 
 void AddLargeAccount(Catalogue& c) {
   AccountBuilder b(c, "20300", "大户");
-  const std::array<Text, 5> categories = {G("生活"), G("随笔"), G("旅行"), G("工作"),
-                                          G("读书")};
+  const std::array<Text, 5> categories = {G("生活"), G("随笔"), G("旅行"), G("工作"), G("读书")};
   const FileKind kinds[4] = {FileKind::Jpeg, FileKind::Gif, FileKind::Png, FileKind::Jpeg};
   for (int i = 1; i <= 300; ++i) {
     b.AddArticle(G("大户日志") + Number(i), categories[i % categories.size()],
@@ -353,7 +353,7 @@ Bytes MakeJpeg(std::string_view comment) {
   b += '\x00';
   b.append("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10);
   // Category 4 value in 8..15 (light) or -15..-8 (dark), coded as 4 bits.
-  unsigned bits = Hash(comment) % 16;  // 0..7 dark, 8..15 light
+  unsigned bits = Hash(comment) % 16;                                   // 0..7 dark, 8..15 light
   unsigned char scan = static_cast<unsigned char>((bits << 3) | 0x03);  // 0 vvvv 0 11
   b += static_cast<char>(scan);
   b += "\xFF\xD9";
@@ -603,8 +603,10 @@ Text ArticlePage(const Account& account, const Article& article, const std::stri
   page += kBodyStartMarker;
   page += ArticleBody(account, article, baseUrl);
   page += kBodyEndMarker;
-  page += "</td>\r\n</tr>\r\n</table>\r\n</div>\r\n<script type=\"text/javascript\">"
-          "var g_blogId = \"" + article.blogId + "\";</script>\r\n</body>\r\n</html>\r\n";
+  page +=
+      "</td>\r\n</tr>\r\n</table>\r\n</div>\r\n<script type=\"text/javascript\">"
+      "var g_blogId = \"" +
+      article.blogId + "\";</script>\r\n</body>\r\n</html>\r\n";
   return page;
 }
 
@@ -625,8 +627,8 @@ Text BlogSummariesAnswer(std::string_view qq, long pos, long num) {
       // Members end with a comma and the separator: the byte the catalogue's cut keeps.
       out += "{\"blogId\":" + a.blogId + "," + sep + "\"blogType\":0," + sep + "\"title\":\"" +
              a.title + "\"," + sep + "\"commentNum\":" + Number(a.commentNum) + "," + sep +
-             "\"pubTime\":\"" + a.pubTime + "\"," + sep + "\"cate\":\"" + a.category + "\"," +
-             sep + "\"cateHex\":\"" + HexOf(a.category) + "\"}";
+             "\"pubTime\":\"" + a.pubTime + "\"," + sep + "\"cate\":\"" + a.category + "\"," + sep +
+             "\"cateHex\":\"" + HexOf(a.category) + "\"}";
     }
   }
   out += "]});\n";
@@ -651,12 +653,14 @@ Text TitleListAnswer(std::string_view qq, long from, long num) {
     const std::size_t total = account->articles.size();
     for (std::size_t i = from; i < total && static_cast<long>(i - from) < count; ++i) {
       const Article& a = account->articles[i];
-      out += "<li class=\\\"item\\\"><input type=\\\"checkbox\\\" onclick=\\\"return false;\\\" value=\\\"" +
-             a.blogId + "\\\" /><span title=\\\"" + TitleListTitle(a) + G(" -- 发表于 ") +
-             a.pubTime + "\\\"><a href=\\\"javascript:;\\\" onclick=\\\"selectBlog(" + a.blogId +
-             ");return false;\\\">" + TitleListTitle(a) + "</a></span>" + G("<!-- 右边功能选项 -->") +
-             "<span class=\\\"op\\\">" + G("评论") + "(" + Number(a.commentNum) +
-             ")</span></li>\\r\\n";
+      out +=
+          "<li class=\\\"item\\\"><input type=\\\"checkbox\\\" onclick=\\\"return false;\\\" "
+          "value=\\\"" +
+          a.blogId + "\\\" /><span title=\\\"" + TitleListTitle(a) + G(" -- 发表于 ") + a.pubTime +
+          "\\\"><a href=\\\"javascript:;\\\" onclick=\\\"selectBlog(" + a.blogId +
+          ");return false;\\\">" + TitleListTitle(a) + "</a></span>" + G("<!-- 右边功能选项 -->") +
+          "<span class=\\\"op\\\">" + G("评论") + "(" + Number(a.commentNum) +
+          ")</span></li>\\r\\n";
     }
   }
   out += "</ul>\\r\\n</div>\");\n";
@@ -670,9 +674,8 @@ Text AlbumListAnswer(std::string_view qq, const std::string& baseUrl) {
   if (account) {
     for (const Album& album : account->albums) {
       out += "<album>\r\n<id>" + album.id + "</id>\r\n<name>" + album.name +
-             "</name>\r\n<desc></desc>\r\n<classid>100</classid>\r\n<pre>" + baseUrl +
-             album.cover + "</pre>\r\n<total>" + Number(album.photos.size()) +
-             "</total>\r\n</album>\r\n";
+             "</name>\r\n<desc></desc>\r\n<classid>100</classid>\r\n<pre>" + baseUrl + album.cover +
+             "</pre>\r\n<total>" + Number(album.photos.size()) + "</total>\r\n</album>\r\n";
     }
   }
   out += "</data>\r\n";

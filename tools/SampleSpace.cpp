@@ -159,7 +159,8 @@ struct SampleSpace::Impl {
 
   void SendHuge(httplib::Response& res) {
     auto block = std::make_shared<std::string>();
-    while (block->size() < kChunk) block->append("<p>sample space: an answer far too large</p>\r\n");
+    while (block->size() < kChunk)
+      block->append("<p>sample space: an answer far too large</p>\r\n");
     block->resize(kChunk);
     res.status = 200;
     res.set_chunked_content_provider(
@@ -187,7 +188,8 @@ struct SampleSpace::Impl {
           if (stopping) return false;
           char piece[kChunk];
           const std::size_t n = std::min(length, kChunk);
-          for (std::size_t i = 0; i < n; ++i) piece[i] = LargeFileByte(static_cast<long long>(offset + i));
+          for (std::size_t i = 0; i < n; ++i)
+            piece[i] = LargeFileByte(static_cast<long long>(offset + i));
           return sink.write(piece, n);
         });
   }
@@ -196,8 +198,9 @@ struct SampleSpace::Impl {
     res.status = status;
     if (const int seconds = retryAfterSeconds; seconds >= 0)
       res.set_header("Retry-After", std::to_string(seconds));
-    res.set_content(status == 429 ? "<html><body><h1>429 Too Many Requests</h1></body></html>\r\n"
-                                   : "<html><body><h1>503 Service Unavailable</h1></body></html>\r\n",
+    res.set_content(status == 429
+                        ? "<html><body><h1>429 Too Many Requests</h1></body></html>\r\n"
+                        : "<html><body><h1>503 Service Unavailable</h1></body></html>\r\n",
                     kTextHtml);
   }
 
@@ -209,16 +212,12 @@ struct SampleSpace::Impl {
     const Fault fault = TakeFault(req.target);
     if (const int ms = latencyMs; ms > 0 && !Pause(std::chrono::milliseconds(ms))) return;
     switch (fault) {
-      case Fault::NotFound404:
-        Send(res, NotFoundAnswer(), SIZE_MAX);
-        return;
+      case Fault::NotFound404: Send(res, NotFoundAnswer(), SIZE_MAX); return;
       case Fault::Stall:
         Pause(kStallLimit);
         res.status = 503;
         return;
-      case Fault::Huge:
-        SendHuge(res);
-        return;
+      case Fault::Huge: SendHuge(res); return;
       case Fault::CutMidBody: {
         Answer answer = Route(req);
         const std::size_t half = answer.body.size() / 2;
@@ -231,14 +230,9 @@ struct SampleSpace::Impl {
         Send(res, std::move(answer), SIZE_MAX);
         return;
       }
-      case Fault::TooManyRequests:
-        SendThrottled(res, 429);
-        return;
-      case Fault::Unavailable:
-        SendThrottled(res, 503);
-        return;
-      case Fault::None:
-        break;
+      case Fault::TooManyRequests: SendThrottled(res, 429); return;
+      case Fault::Unavailable: SendThrottled(res, 503); return;
+      case Fault::None: break;
     }
     if (req.path.starts_with("/large/")) {
       SendLarge(res, req.path);

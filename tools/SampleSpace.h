@@ -22,11 +22,11 @@ namespace sample {
 // What a request whose path and query start with a registered prefix gets instead of its answer.
 enum class Fault {
   None,
-  NotFound404,     // status 404 with a small HTML page
-  CutMidBody,      // the full Content-Length is announced, half the body is sent, then the cut
-  Stall,           // nothing is sent until Stop() (or 120 s)
-  ZeroByteInText,  // the normal answer with one zero byte in its middle
-  Huge,            // a chunked answer of 1 GiB, streamed without being held in memory
+  NotFound404,      // status 404 with a small HTML page
+  CutMidBody,       // the full Content-Length is announced, half the body is sent, then the cut
+  Stall,            // nothing is sent until Stop() (or 120 s)
+  ZeroByteInText,   // the normal answer with one zero byte in its middle
+  Huge,             // a chunked answer of 1 GiB, streamed without being held in memory
   TooManyRequests,  // status 429 with a Retry-After header (see SetRetryAfter)
   Unavailable,      // status 503 with a Retry-After header
 };
@@ -43,9 +43,9 @@ struct Photo {
 };
 
 struct Album {
-  Text id;            // <id>, also the albumid of the photo-list request
-  Text name;          // <name>; two albums of an account may share it
-  std::string cover;  // <pre> is Url(cover)
+  Text id;                    // <id>, also the albumid of the photo-list request
+  Text name;                  // <name>; two albums of an account may share it
+  std::string cover;          // <pre> is Url(cover)
   std::vector<Photo> photos;  // <total> is their number
 };
 
@@ -136,8 +136,8 @@ class SampleSpace {
   // Ends stalled and streaming answers, then the server; returns when it is down. Idempotent.
   void Stop();
 
-  int Port() const;             // 0 before Start
-  std::string BaseUrl() const;  // "http://127.0.0.1:PORT"
+  int Port() const;                              // 0 before Start
+  std::string BaseUrl() const;                   // "http://127.0.0.1:PORT"
   std::string Url(std::string_view path) const;  // BaseUrl() + path
 
   // Every request received, in arrival order: the path, plus "?" and the query when there is

@@ -7,11 +7,11 @@
 // the first TIMES matching requests get the fault. A file of any size is served streamed at
 // /large/BYTES.
 
+#include <pthread.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <pthread.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,10 +21,11 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: qzone-sample-space --port N [--latency MS] [--bandwidth BYTES_PER_S]\n"
-               "                          [--retry-after S]\n"
-               "                          [--fault PREFIX=404|cut|stall|zero|huge|429|503[:TIMES]]...\n");
+  std::fprintf(
+      stderr,
+      "usage: qzone-sample-space --port N [--latency MS] [--bandwidth BYTES_PER_S]\n"
+      "                          [--retry-after S]\n"
+      "                          [--fault PREFIX=404|cut|stall|zero|huge|429|503[:TIMES]]...\n");
   return 2;
 }
 
@@ -48,13 +49,10 @@ bool ReadFault(const std::string& text, FaultOption& fault) {
     kind.resize(colon);
   }
   using sample::Fault;
-  const std::pair<const char*, Fault> kinds[] = {{"404", Fault::NotFound404},
-                                                 {"cut", Fault::CutMidBody},
-                                                 {"stall", Fault::Stall},
-                                                 {"zero", Fault::ZeroByteInText},
-                                                 {"huge", Fault::Huge},
-                                                 {"429", Fault::TooManyRequests},
-                                                 {"503", Fault::Unavailable}};
+  const std::pair<const char*, Fault> kinds[] = {
+      {"404", Fault::NotFound404},     {"cut", Fault::CutMidBody}, {"stall", Fault::Stall},
+      {"zero", Fault::ZeroByteInText}, {"huge", Fault::Huge},      {"429", Fault::TooManyRequests},
+      {"503", Fault::Unavailable}};
   for (const auto& [name, f] : kinds) {
     if (kind == name) {
       fault = {text.substr(0, eq), f, times};

@@ -4,11 +4,11 @@
 // what a user sees.
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QListWidget>
 #include <QMediaPlayer>
-#include <QEventLoop>
-#include <QTimer>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include "app/ProgramIcon.h"
 #include "app/ProgramState.h"

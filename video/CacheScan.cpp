@@ -35,9 +35,7 @@ void ScanCacheFolder(Text& folder, std::vector<CachedVideo>& found,
   }
 }
 
-Text VideoFolderOf(const Text& accountFolder) {
-  return accountFolder + ToGbk("\\视频");
-}
+Text VideoFolderOf(const Text& accountFolder) { return accountFolder + ToGbk("\\视频"); }
 
 Text CopyNumber(int listedCount, int chosen) {
   return listedCount < 2 ? Text() : NumberToText(chosen + 1);

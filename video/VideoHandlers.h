@@ -4,7 +4,8 @@
 
 class QWidget;
 
-// Click on the listing button: lists the articles (title pass), then the players in them (video pass).
+// Click on the listing button: lists the articles (title pass), then the players in them (video
+// pass).
 void ListVideos(QWidget* window);
 // Double click on the video list: opens the video window on the current row, modally.
 void OpenVideoWindow(QWidget* window);

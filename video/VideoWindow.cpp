@@ -7,12 +7,12 @@
 #include <QListWidget>
 #include <QTimer>
 
+#include "platform/DesignNames.h"
 #include "platform/DesktopEffects.h"
 #include "platform/FileSystem.h"
 #include "platform/JobStatus.h"
 #include "platform/QtText.h"
 #include "platform/VideoPlayerBox.h"
-#include "platform/DesignNames.h"
 #include "ui_VideoWindow.h"
 #include "video/CacheScan.h"
 #include "video/VideoTexts.h"
@@ -95,8 +95,7 @@ void VideoWindow::PrepareVideoWindow() {
     names_->setCurrentRow(i);
     const Text path = ItemText(paths_, names_->currentRow());
     // The file the player has just begun to write is the one this window is for.
-    if (!CacheFileBeingWritten(path) && LiesIn(path, BrowserCacheFolder()))
-      files::DeleteFile(path);
+    if (!CacheFileBeingWritten(path) && LiesIn(path, BrowserCacheFolder())) files::DeleteFile(path);
   }
   names_->clear();
   paths_->clear();

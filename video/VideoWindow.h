@@ -1,8 +1,8 @@
 #pragma once
 // The video window "视频播放下载": the player box plays VideoAddress and caches its file in the
 // program's own cache folder; every 5000 ms the window lists the video files it finds there (one
-// list of display names, a hidden one of the full paths, item for item); a double click on a name copies
-// that file into AccountFolder\视频 under the article's title. Modal over the main window.
+// list of display names, a hidden one of the full paths, item for item); a double click on a name
+// copies that file into AccountFolder\视频 under the article's title. Modal over the main window.
 
 #include <QDialog>
 #include <memory>
@@ -29,8 +29,8 @@ class VideoWindow : public QDialog {
   // Shows the title, starts the player on VideoAddress, and empties the cache folder of its video
   // files (those still being written stay).
   void PrepareVideoWindow();
-  // A tick of the rescan clock: both lists emptied and filled again. A tick that falls due while a scan runs
-  // is skipped.
+  // A tick of the rescan clock: both lists emptied and filled again. A tick that falls due while a
+  // scan runs is skipped.
   void RescanCache();
   // Adds the video files of folder and its subfolders to both lists; appends a backslash to
   // folder unless it ends in one. Lets the window paint at every folder it enters.

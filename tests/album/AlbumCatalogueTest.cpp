@@ -23,9 +23,10 @@ TEST(AlbumCatalogue, RequestPathsCarryTheValuesAsGiven) {
 }
 
 TEST(AlbumCatalogue, AlbumRowsAreNumberedInAnswerOrder) {
-  const Text answer = "<data><albumnum>2</albumnum>\r\n<album>\r\n<id>A1</id>\r\n<name>" + G("旅行") +
-                      "</name>\r\n<pre>http://h/c1.jpg</pre>\r\n<total>4</total>\r\n</album>\r\n"
-                      "<album><id>A2</id><name> x </name><pre></pre><total>0</total></album></data>";
+  const Text answer =
+      "<data><albumnum>2</albumnum>\r\n<album>\r\n<id>A1</id>\r\n<name>" + G("旅行") +
+      "</name>\r\n<pre>http://h/c1.jpg</pre>\r\n<total>4</total>\r\n</album>\r\n"
+      "<album><id>A2</id><name> x </name><pre></pre><total>0</total></album></data>";
   const std::vector<AlbumRow> rows = CutAlbumRows(answer);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].number, "1");
@@ -47,7 +48,9 @@ TEST(AlbumCatalogue, PhotoCellsComeFromTheirEntryOnly) {
   const Text answer =
       "<pic><name>IMG_0001</name><origin_url>http://h/1.jpg</origin_url>"
       "<uploadtime>2013-01-01 08:00:00</uploadtime></pic>"
-      "<pic><name>" + G("生日 聚会") + "</name><uploadtime>t2</uploadtime><origin_url>http://h/2.jpg"
+      "<pic><name>" +
+      G("生日 聚会") +
+      "</name><uploadtime>t2</uploadtime><origin_url>http://h/2.jpg"
       "</origin_url></pic>";
   const std::vector<PhotoRow> rows = CutPhotoRows(answer, G("家人"));
   ASSERT_EQ(rows.size(), 2u);
@@ -89,7 +92,9 @@ TEST(AlbumCatalogue, DoneMessageTellsWhatWasAlreadyThereAndWhatFailed) {
       {0, 0, "", "下载完成"},
       {5, 0, "", "下载完成\n其中 5 张相片已在目录中，没有重新下载"},
       {0, 2, "HTTP 404", "下载完成\n其中 2 张相片未能保存，最常见的原因：HTTP 404"},
-      {1, 3, "传输中断", "下载完成\n其中 1 张相片已在目录中，没有重新下载\n其中 3 张相片未能保存，最常见的原因：传输中断"},
+      {1, 3, "传输中断",
+       "下载完成\n其中 1 张相片已在目录中，没有重新下载\n其中 3 "
+       "张相片未能保存，最常见的原因：传输中断"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(PhotosDoneMessage(c.already, c.failed, c.reason), G(c.expected)) << c.expected;
@@ -100,7 +105,8 @@ TEST(PhotoPaths, RunningNumberIsGluedToTheName) {
             std::optional<Text>("D:\\dl12345\\" + G("旅行") + "\\IMG_00013.jpg"));
   EXPECT_EQ(PhotoFilePath("D:\\dl12345", G("带 空格"), G("照片 一"), "12"),
             std::optional<Text>("D:\\dl12345\\" + G("带 空格") + "\\" + G("照片 一") + "12.jpg"));
-  EXPECT_EQ(AlbumFolderPath("D:\\dl12345", G("旅行")), std::optional<Text>("D:\\dl12345\\" + G("旅行")));
+  EXPECT_EQ(AlbumFolderPath("D:\\dl12345", G("旅行")),
+            std::optional<Text>("D:\\dl12345\\" + G("旅行")));
   // A character whose second byte is 5C is one name, not two.
   const Text trail5C = "\x81\x5C"s;
   EXPECT_EQ(PhotoFilePath("R", trail5C, trail5C, "1"),
@@ -111,10 +117,9 @@ TEST(PhotoPaths, NamesThatLeaveTheirPlaceGetNoPath) {
   struct Case {
     Text album, photo;
   } cases[] = {
-      {"..", "IMG_0001"},   {".", "IMG_0001"},       {"", "IMG_0001"},
-      {G("斜/杠"), "IMG"},   {"a\\b", "IMG"},         {"C:", "IMG"},
-      {"ok", "..\\..\\evil"}, {"ok", "sub\\x"},       {"ok", "a/b"},
-      {"\\abs", "x"},
+      {"..", "IMG_0001"}, {".", "IMG_0001"}, {"", "IMG_0001"},       {G("斜/杠"), "IMG"},
+      {"a\\b", "IMG"},    {"C:", "IMG"},     {"ok", "..\\..\\evil"}, {"ok", "sub\\x"},
+      {"ok", "a/b"},      {"\\abs", "x"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PhotoFilePath("R", c.album, c.photo, "1"), std::nullopt) << c.album << " " << c.photo;

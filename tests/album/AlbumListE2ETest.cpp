@@ -5,13 +5,13 @@
 #include <QStatusBar>
 
 #include "album/AlbumHandlers.h"
-#include "net/Conversions.h"
 #include "app/ProgramState.h"
+#include "net/Conversions.h"
 #include "net/ServiceHosts.h"
 #include "platform/Gbk.h"
 #include "platform/QtText.h"
-#include "support/TestMainWindow.h"
 #include "support/TestDesktop.h"
+#include "support/TestMainWindow.h"
 #include "tools/SampleSpace.h"
 
 namespace {
@@ -88,10 +88,9 @@ TEST_F(AlbumListE2E, EveryAlbumAndEveryPhotoAsTheServiceListsThem) {
     EXPECT_EQ(space.RequestLog(), expected);
     EXPECT_EQ(window.albumList->CurrentRow(), window.albumList->RowCount() - 1);
     ASSERT_EQ(desktop.messages.size(), 1);
-    EXPECT_EQ(desktop.messages[0],
-              QStringLiteral("该QQ总共有 %1 个相册\r\n\r\n总共 %2 张相片")
-                  .arg(account.albums.size())
-                  .arg(window.photoList->RowCount()));
+    EXPECT_EQ(desktop.messages[0], QStringLiteral("该QQ总共有 %1 个相册\r\n\r\n总共 %2 张相片")
+                                       .arg(account.albums.size())
+                                       .arg(window.photoList->RowCount()));
   }
 }
 
@@ -135,8 +134,10 @@ TEST_F(AlbumListE2E, ClosedSpaceAndUnknownNumbersGetTheNoAlbumMessage) {
     EXPECT_EQ(Program().PhotoTotal, 0);
     EXPECT_EQ(space.CountRequests("/fcgi-bin/fcg_list_album"), 1u);
     EXPECT_EQ(space.CountRequests("/fcgi-bin/fcg_list_photo"), 0u);
-    EXPECT_EQ(desktop.messages,
-              QStringList{QStringLiteral("很遗憾，没有找到相册，可能该空间没有设置为允许所有人访问或没有相册的访问权限！")});
+    EXPECT_EQ(
+        desktop.messages,
+        QStringList{QStringLiteral(
+            "很遗憾，没有找到相册，可能该空间没有设置为允许所有人访问或没有相册的访问权限！")});
   }
 }
 
@@ -172,10 +173,12 @@ TEST_F(AlbumListE2E, DoubleClickListsOneAlbumOnly) {
     ListAlbumPhotos(&window);
     ExpectAlbumRows(account);  // the album list stays
     ExpectPhotoRows(account, {k});
-    EXPECT_EQ(space.RequestLog(), std::vector<std::string>{"/fcgi-bin/fcg_list_photo?uin=20001&albumid=" +
-                                                           account.albums[k].id});
-    EXPECT_EQ(desktop.messages,
-              QStringList{QStringLiteral("该QQ总共有 %1 张相片").arg(account.albums[k].photos.size())});
+    EXPECT_EQ(space.RequestLog(),
+              std::vector<std::string>{"/fcgi-bin/fcg_list_photo?uin=20001&albumid=" +
+                                       account.albums[k].id});
+    EXPECT_EQ(
+        desktop.messages,
+        QStringList{QStringLiteral("该QQ总共有 %1 张相片").arg(account.albums[k].photos.size())});
   }
 }
 
@@ -185,7 +188,8 @@ TEST_F(AlbumListE2E, DoubleClickWithoutCurrentRowAsksForTheEmptyAlbum) {
   space.ClearLog();
   desktop.messages.clear();
   ListAlbumPhotos(&window);
-  EXPECT_EQ(space.RequestLog(), std::vector<std::string>{"/fcgi-bin/fcg_list_photo?uin=20001&albumid="});
+  EXPECT_EQ(space.RequestLog(),
+            std::vector<std::string>{"/fcgi-bin/fcg_list_photo?uin=20001&albumid="});
   EXPECT_EQ(window.photoList->RowCount(), 0);
   EXPECT_EQ(Program().PhotoTotal, 0);
   EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("该QQ总共有 0 张相片")});

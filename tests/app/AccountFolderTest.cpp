@@ -55,8 +55,6 @@ TEST_F(AccountFolderOfWindow, WorkerThreadsGetTheBoxesReadByTheUserInterfaceThre
   EXPECT_EQ(folder, ToGbk("D:\\下载12345"));
 }
 
-TEST(AccountFolderOfNothing, IsEmpty) {
-  EXPECT_EQ(AccountFolderOf(nullptr), "");
-}
+TEST(AccountFolderOfNothing, IsEmpty) { EXPECT_EQ(AccountFolderOf(nullptr), ""); }
 
 }  // namespace

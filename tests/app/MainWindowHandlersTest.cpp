@@ -7,12 +7,12 @@
 #include <QScreen>
 #include <QTemporaryDir>
 
-#include "platform/ClickableLabel.h"
+#include "WidgetTestSupport.h"
 #include "app/MainWindow.h"
+#include "platform/ClickableLabel.h"
 #include "platform/ProgramAddress.h"
 #include "platform/ReportList.h"
 #include "support/TestDesktop.h"
-#include "WidgetTestSupport.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 
-#include "platform/ClickableLabel.h"
+#include "WidgetTestSupport.h"
 #include "app/MainWindow.h"
+#include "platform/ClickableLabel.h"
 #include "platform/JobStatus.h"
 #include "platform/MainWindowControls.h"
 #include "platform/ReportList.h"
 #include "support/TestDesktop.h"
-#include "WidgetTestSupport.h"
 
 namespace {
 
@@ -152,8 +152,8 @@ TEST_F(MainWindowLayout, EveryControlHasItsNameKindParentPlaceSizeAndText) {
       tabs->setCurrentWidget(page);
       EXPECT_EQ(w->mapTo(tabs, QPoint(0, 0)), QPoint(p.x, p.y));
       // Nothing is cut off by the page's edges.
-      EXPECT_TRUE(page->rect().contains(w->geometry())) << "page " << page->width() << "x"
-                                                        << page->height();
+      EXPECT_TRUE(page->rect().contains(w->geometry()))
+          << "page " << page->width() << "x" << page->height();
     } else {
       ASSERT_NE(w->parentWidget(), nullptr);
       EXPECT_EQ(w->parentWidget()->objectName(), in);
@@ -186,15 +186,15 @@ struct FontCase {
 };
 
 const FontCase kFonts[] = {
-    {"编辑框1", "微软雅黑", 12},        {"保存位置", "微软雅黑", 12},
-    {"标签1", "微软雅黑", 12},          {"标签2", "微软雅黑", 12},
-    {"浏览", "微软雅黑", 12},           {"查看日志", "微软雅黑", 12},
-    {"下载", "微软雅黑", 12},           {"生成CHM", "微软雅黑", 12},
-    {"下载1", "微软雅黑", 12},          {"查看视频", "微软雅黑", 12},
-    {"到目录", "微软雅黑", 12},         {"超级列表框_日志", "宋体", 14},
-    {"超级列表框2", "宋体", 14},        {"超级列表框_相册", "宋体", 14},
-    {"超级列表框_相片", "宋体", 14},    {"超级列表框_视频", "宋体", 14},
-    {"超级列表框_日志1", "宋体", 14},   {"状态条1", "宋体", 12},
+    {"编辑框1", "微软雅黑", 12},      {"保存位置", "微软雅黑", 12},
+    {"标签1", "微软雅黑", 12},        {"标签2", "微软雅黑", 12},
+    {"浏览", "微软雅黑", 12},         {"查看日志", "微软雅黑", 12},
+    {"下载", "微软雅黑", 12},         {"生成CHM", "微软雅黑", 12},
+    {"下载1", "微软雅黑", 12},        {"查看视频", "微软雅黑", 12},
+    {"到目录", "微软雅黑", 12},       {"超级列表框_日志", "宋体", 14},
+    {"超级列表框2", "宋体", 14},      {"超级列表框_相册", "宋体", 14},
+    {"超级列表框_相片", "宋体", 14},  {"超级列表框_视频", "宋体", 14},
+    {"超级列表框_日志1", "宋体", 14}, {"状态条1", "宋体", 12},
 };
 
 TEST_F(MainWindowLayout, FontsAreTheDesignsOnesAndRenderChinese) {
@@ -219,10 +219,16 @@ TEST_F(MainWindowLayout, ListsHaveTheirColumnsSettingsAndCheckBoxesOnTheBlogList
     QList<int> widths;
   };
   const Expected lists[] = {
-      {"超级列表框_日志", {"编号", "日志标题", "日志分类", "发表日期", "日志ID"}, {50, 180, 110, 150, 100}},
+      {"超级列表框_日志",
+       {"编号", "日志标题", "日志分类", "发表日期", "日志ID"},
+       {50, 180, 110, 150, 100}},
       {"超级列表框2", {"ID", "日志标题", "日志分类", "日志图片"}, {50, 160, 100, 300}},
-      {"超级列表框_相册", {"编号", "相册名", "封面地址", "数量", "相册ID"}, {40, 150, 150, 50, 190}},
-      {"超级列表框_相片", {"编号", "相片名", "相册名", "上传时间", "相片地址"}, {40, 150, 150, 100, 140}},
+      {"超级列表框_相册",
+       {"编号", "相册名", "封面地址", "数量", "相册ID"},
+       {40, 150, 150, 50, 190}},
+      {"超级列表框_相片",
+       {"编号", "相片名", "相册名", "上传时间", "相片地址"},
+       {40, 150, 150, 100, 140}},
       {"超级列表框_视频", {"编号", "视频标题", "视频地址"}, {40, 190, 350}},
       {"超级列表框_日志1", {"编号", "日志标题", "日志分类", "日志ID"}, {40, 190, 110, 100}},
   };

@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QStatusBar>
 
+#include "WidgetTestSupport.h"
 #include "app/MainWindow.h"
 #include "support/TestDesktop.h"
 #include "tools/SampleTrial.h"
-#include "WidgetTestSupport.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <random>
 
+#include "app/ProgramState.h"
 #include "blog/BlogCatalogue.h"
 #include "blog/BlogPages.h"
-#include "app/ProgramState.h"
 #include "tools/SampleAnswers.h"
 #include "tools/SampleSpace.h"
 
@@ -46,7 +46,8 @@ TEST_F(BadAnswers, EveryTruncationOfRealAnswers) {
   const Text summaries = sample::BlogSummariesAnswer("20001", 0, 100);
   const Text page = sample::ArticlePage(account, account.articles[3], "http://127.0.0.1:1");
   for (const Text* answer : {&summaries, &page})
-    for (std::size_t cut = 0; cut <= answer->size(); cut += 7) CutEverything(answer->substr(0, cut));
+    for (std::size_t cut = 0; cut <= answer->size(); cut += 7)
+      CutEverything(answer->substr(0, cut));
 }
 
 TEST_F(BadAnswers, CorruptedAndRandomBytes) {
@@ -57,8 +58,8 @@ TEST_F(BadAnswers, CorruptedAndRandomBytes) {
   for (int round = 0; round < 300; ++round) {
     Text corrupted = round % 2 ? page : summaries;
     // Overwrite a few bytes with the characters the cuts care about, lead bytes included.
-    static const char kSpecial[] = {'<', '>', '/', '"', '[', ']', '{', '}', ',', ':', '\r',
-                                    '\n', '\x81', '\xA1', '\xFF'};
+    static const char kSpecial[] = {'<', '>', '/',  '"',  '[',    ']',    '{',   '}',
+                                    ',', ':', '\r', '\n', '\x81', '\xA1', '\xFF'};
     for (int k = 0; k < 20; ++k)
       corrupted[random() % corrupted.size()] = kSpecial[random() % sizeof kSpecial];
     CutEverything(corrupted);

@@ -1,8 +1,8 @@
 // The blog catalogue without a server: requests, count cut, clean-up and rows.
 #include <gtest/gtest.h>
 
-#include "blog/BlogCatalogue.h"
 #include "app/ProgramState.h"
+#include "blog/BlogCatalogue.h"
 #include "platform/Gbk.h"
 
 namespace {
@@ -42,7 +42,7 @@ TEST_F(BlogCatalogueTest, CountIsCutBetweenTotalNumAndHostFlag) {
   } cases[] = {
       {"_Callback({\"totalNum\":57,\n\"hostFlag\":1});", 57},
       {"{\"totalNum\":0,\n\"hostFlag\":1}", 0},
-      {"{\"totalNum\":12,\"hostFlag\":1}", 0},     // no line feed: right marker missing
+      {"{\"totalNum\":12,\"hostFlag\":1}", 0},      // no line feed: right marker missing
       {"{\"totalNum\":12,\r\n\"hostFlag\":1}", 0},  // CR LF is not the marker either
       {"{\"total\":12,\n\"hostFlag\":1}", 0},       // left marker missing
       {"", 0},

@@ -12,17 +12,17 @@
 #include <regex>
 #include <set>
 
+#include "app/ProgramState.h"
 #include "blog/BlogHandlers.h"
 #include "blog/BlogPages.h"
 #include "net/Conversions.h"
 #include "net/Download.h"
-#include "app/ProgramState.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
-#include "support/TestMainWindow.h"
 #include "support/SampleRows.h"
 #include "support/TestDesktop.h"
+#include "support/TestMainWindow.h"
 #include "tools/SampleSpace.h"
 
 namespace {
@@ -122,7 +122,8 @@ class BlogDownloadE2E : public ::testing::Test {
   std::vector<std::string> IndexLinks() const {
     std::vector<std::string> links;
     const std::string index = Read(G("目录.html")).value_or("");
-    static const std::regex row("<tr><td width=5%>[^<]*</td><td ><A target=\"_blank\" href=\"([^\"]*)\">");
+    static const std::regex row(
+        "<tr><td width=5%>[^<]*</td><td ><A target=\"_blank\" href=\"([^\"]*)\">");
     for (auto it = std::sregex_iterator(index.begin(), index.end(), row);
          it != std::sregex_iterator(); ++it)
       links.push_back((*it)[1]);
@@ -186,7 +187,8 @@ class TypicalDownload : public BlogDownloadE2E {
   Text LocalName(int k) const {
     auto [i, p] = PictureRows()[k];
     const Bytes bytes = *sample::FileBytes(account->articles[i].pictures[p]);
-    return account->articles[i].title + NumberToText(k) + (bytes.starts_with("GIF") ? ".GIF" : ".jpg");
+    return account->articles[i].title + NumberToText(k) +
+           (bytes.starts_with("GIF") ? ".GIF" : ".jpg");
   }
 };
 
@@ -266,10 +268,11 @@ TEST_F(TypicalDownload, IndexRowsInListOrderWithLinksThatReachThePages) {
   const Text index = *Read(G("目录.html"));
   EXPECT_TRUE(index.starts_with(BlogIndexHead()));
   EXPECT_TRUE(index.ends_with(BlogIndexTail()));
-  EXPECT_NE(index.find(G("<tr><td width=5%>1</td><td ><A target=\"_blank\" href=\"生活/春游1.html\">"
-                         "春游</a></td><td width=25%>生活</td><td width=25%>2013-04-01 10:20</td>"
-                         "</tr>\r\n<tr><td width=5%>2</td>")),
-            std::string::npos);
+  EXPECT_NE(
+      index.find(G("<tr><td width=5%>1</td><td ><A target=\"_blank\" href=\"生活/春游1.html\">"
+                   "春游</a></td><td width=25%>生活</td><td width=25%>2013-04-01 10:20</td>"
+                   "</tr>\r\n<tr><td width=5%>2</td>")),
+      std::string::npos);
   const std::vector<std::string> links = IndexLinks();
   ASSERT_EQ(links.size(), account->articles.size() - 1);
   for (const std::string& link : links) {
@@ -330,8 +333,8 @@ TEST_F(BlogDownloadE2E, HostileTitlesWriteNothingOutsideTheAccountFolder) {
     EXPECT_TRUE(fs::is_regular_file(AccountNative() / fs::path(*utf8))) << *utf8;
   }
   // The others name one folder and one file, never a deeper or escaped path.
-  for (int i = 6; i < 9; ++i) EXPECT_EQ(links[i].find_first_of("\\/", links[i].find('/') + 1),
-                                        std::string::npos) << links[i];
+  for (int i = 6; i < 9; ++i)
+    EXPECT_EQ(links[i].find_first_of("\\/", links[i].find('/') + 1), std::string::npos) << links[i];
 }
 
 TEST_F(BlogDownloadE2E, ListedByTheCatalogueThenDownloaded) {
@@ -411,7 +414,8 @@ TEST_F(BlogDownloadE2E, FailedPageFetchStillWritesTitleAndBlankBody) {
     ASSERT_EQ(window.pictureList->RowCount(), 3);
     EXPECT_EQ(window.pictureList->Cell(0, 0), "3");
     EXPECT_EQ(space.CountRequests("/pic/"), 3u);
-    EXPECT_TRUE(fs::exists(Native(account->articles[2].category + "\\" + account->articles[2].title + "0.jpg")));
+    EXPECT_TRUE(fs::exists(
+        Native(account->articles[2].category + "\\" + account->articles[2].title + "0.jpg")));
   }
 }
 

@@ -5,16 +5,16 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
+#include "app/ProgramState.h"
 #include "blog/BlogHandlers.h"
 #include "net/Conversions.h"
 #include "net/Download.h"
-#include "app/ProgramState.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
-#include "support/TestMainWindow.h"
 #include "support/SampleRows.h"
 #include "support/TestDesktop.h"
+#include "support/TestMainWindow.h"
 #include "tools/SampleSpace.h"
 
 namespace {
@@ -56,7 +56,9 @@ class BlogDownloadFaults : public ::testing::Test {
   fs::path Native(const Text& relative) const {
     return *files::NativePath(accountFolder + "\\" + relative);
   }
-  QString LastMessage() const { return desktop.messages.isEmpty() ? QString() : desktop.messages.back(); }
+  QString LastMessage() const {
+    return desktop.messages.isEmpty() ? QString() : desktop.messages.back();
+  }
 
   RetryPolicy savedPolicy;
   sample::SampleSpace space;
@@ -83,9 +85,11 @@ TEST_F(BlogDownloadFaults, TwoRowsOfOnePageNameLeaveTheLaterPageWithItsOwnPictur
     window.blogList->SetCell(11, 2, G("生活"));
     space.ClearFaults();
     if (laterPicturesFail)
-      for (const std::string& picture : later.pictures) space.SetFault(picture, sample::Fault::NotFound404);
+      for (const std::string& picture : later.pictures)
+        space.SetFault(picture, sample::Fault::NotFound404);
     Download();
-    EXPECT_EQ(LastMessage(), laterPicturesFail ? kDone + QStringLiteral("\n其中 4 张图片未能保存") : kDone);
+    EXPECT_EQ(LastMessage(),
+              laterPicturesFail ? kDone + QStringLiteral("\n其中 4 张图片未能保存") : kDone);
 
     const std::string page = Read(G("生活\\日记12.html")).value_or("");
     ASSERT_FALSE(page.empty());
@@ -97,14 +101,16 @@ TEST_F(BlogDownloadFaults, TwoRowsOfOnePageNameLeaveTheLaterPageWithItsOwnPictur
     for (int k = 0; k < 4; ++k) {
       EXPECT_EQ(page.find(G(own[k])) != std::string::npos, !laterPicturesFail) << k;
       EXPECT_EQ(page.find("\"" + space.Url(later.pictures[k]) + "\"") != std::string::npos,
-                laterPicturesFail) << k;
+                laterPicturesFail)
+          << k;
     }
     for (const char* other : {"日记10.jpg", "日记11.GIF", "日记12.jpg", "日记13.jpg"})
       EXPECT_EQ(page.find(G(other)), std::string::npos) << other;
     for (const std::string& picture : account->articles[1].pictures)
       EXPECT_EQ(page.find(space.Url(picture)), std::string::npos) << picture;
     // Row 2's pictures are saved all the same.
-    for (const char* file : {"生活\\日记10.jpg", "生活\\日记11.GIF", "生活\\日记12.jpg", "生活\\日记13.jpg"})
+    for (const char* file :
+         {"生活\\日记10.jpg", "生活\\日记11.GIF", "生活\\日记12.jpg", "生活\\日记13.jpg"})
       EXPECT_TRUE(fs::is_regular_file(Native(G(file)))) << file;
   }
 }
@@ -127,7 +133,8 @@ TEST_F(BlogDownloadFaults, PagesThatCannotBeWrittenAreToldOnTheSecondLine) {
     // A folder holds the page's name: the write fails.
     fs::create_directories(Native(pagePath));
     space.ClearFaults();
-    if (c.pictureFails) space.SetFault(account->articles[2].pictures[0], sample::Fault::NotFound404);
+    if (c.pictureFails)
+      space.SetFault(account->articles[2].pictures[0], sample::Fault::NotFound404);
     Download();
     EXPECT_EQ(LastMessage(), c.message);
     EXPECT_TRUE(fs::is_directory(Native(pagePath)));

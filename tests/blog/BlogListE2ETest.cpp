@@ -8,13 +8,13 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "app/ProgramState.h"
 #include "blog/BlogHandlers.h"
 #include "net/Conversions.h"
-#include "app/ProgramState.h"
 #include "net/ServiceHosts.h"
 #include "platform/Gbk.h"
-#include "support/TestMainWindow.h"
 #include "support/TestDesktop.h"
+#include "support/TestMainWindow.h"
 #include "tools/SampleSpace.h"
 
 namespace {
@@ -72,8 +72,8 @@ TEST_F(BlogListE2ETest, TypicalAccountGivesOneCheckedRowPerArticle) {
   ExpectRowsOf(*account);
   EXPECT_EQ(list()->CurrentRow(), 0);
   const std::string n = std::to_string(account->articles.size());
-  EXPECT_EQ(space.RequestLog(),
-            (std::vector<std::string>{SummariesRequest("20001", "1"), SummariesRequest("20001", n)}));
+  EXPECT_EQ(space.RequestLog(), (std::vector<std::string>{SummariesRequest("20001", "1"),
+                                                          SummariesRequest("20001", n)}));
   EXPECT_EQ(desktop.messages, QStringList{QString::fromStdString("该QQ总共有日志 " + n + " 篇")});
 }
 
@@ -98,10 +98,11 @@ TEST_F(BlogListE2ETest, CountedAccounts) {
 TEST_F(BlogListE2ETest, ClosedSpaceIsToldByTheNoArticleMessage) {
   List("20000");
   EXPECT_EQ(list()->RowCount(), 0);
-  EXPECT_EQ(space.RequestLog(),
-            (std::vector<std::string>{SummariesRequest("20000", "1"), SummariesRequest("20000", "0")}));
-  EXPECT_EQ(desktop.messages,
-            QStringList{QStringLiteral("很遗憾，没有找到文章，可能该空间没有设置为允许所有人访问！")});
+  EXPECT_EQ(space.RequestLog(), (std::vector<std::string>{SummariesRequest("20000", "1"),
+                                                          SummariesRequest("20000", "0")}));
+  EXPECT_EQ(
+      desktop.messages,
+      QStringList{QStringLiteral("很遗憾，没有找到文章，可能该空间没有设置为允许所有人访问！")});
 }
 
 TEST_F(BlogListE2ETest, FailedRequestsGiveTheNoArticleMessage) {
@@ -109,14 +110,16 @@ TEST_F(BlogListE2ETest, FailedRequestsGiveTheNoArticleMessage) {
   List("20001");
   EXPECT_EQ(list()->RowCount(), 0);
   EXPECT_EQ(space.CountRequests(SummariesRequest("20001", "0")), 1u);
-  EXPECT_EQ(desktop.messages,
-            QStringList{QStringLiteral("很遗憾，没有找到文章，可能该空间没有设置为允许所有人访问！")});
+  EXPECT_EQ(
+      desktop.messages,
+      QStringList{QStringLiteral("很遗憾，没有找到文章，可能该空间没有设置为允许所有人访问！")});
   // No server at all.
   space.Stop();
   List("20001");
   EXPECT_EQ(list()->RowCount(), 0);
-  EXPECT_EQ(desktop.messages,
-            QStringList{QStringLiteral("很遗憾，没有找到文章，可能该空间没有设置为允许所有人访问！")});
+  EXPECT_EQ(
+      desktop.messages,
+      QStringList{QStringLiteral("很遗憾，没有找到文章，可能该空间没有设置为允许所有人访问！")});
 }
 
 TEST_F(BlogListE2ETest, EmptyQqIsRefusedWithoutARequest) {
@@ -145,8 +148,9 @@ TEST_F(BlogListE2ETest, QqWithBlanksPassesTheTestAndIsSentAsTyped) {
     SCOPED_TRACE(typed);
     List(QString::fromUtf8(typed));
     EXPECT_EQ(list()->RowCount(), 0);
-    EXPECT_EQ(desktop.messages,
-              QStringList{QStringLiteral("很遗憾，没有找到文章，可能该空间没有设置为允许所有人访问！")});
+    EXPECT_EQ(
+        desktop.messages,
+        QStringList{QStringLiteral("很遗憾，没有找到文章，可能该空间没有设置为允许所有人访问！")});
     std::string escaped = typed;
     escaped.replace(escaped.find(' '), 1, "%20");
     EXPECT_EQ(space.RequestLog(), (std::vector<std::string>{SummariesRequest(escaped, "1"),

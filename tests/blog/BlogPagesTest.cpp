@@ -57,8 +57,9 @@ TEST(CutArticleBody, MarkersPresentOrMissing) {
     Text answer;
     Text body;
   } cases[] = {
-      {"body with wrapper", "head" + kBodyStart + "a" + kWrapStart + wrapper + kWrapEnd + "b" +
-                                wrapper + "c" + kBodyEnd + "tail",
+      {"body with wrapper",
+       "head" + kBodyStart + "a" + kWrapStart + wrapper + kWrapEnd + "b" + wrapper + "c" +
+           kBodyEnd + "tail",
        "a" + kWrapStart + " " + kWrapEnd + "b c"},
       {"no wrapper", "x" + kBodyStart + "plain" + kBodyEnd, "plain"},
       {"empty answer of a failed fetch", "", " "},
@@ -104,15 +105,16 @@ TEST(BuildBlogPage, HeadTitleBodyTail) {
 
 TEST(BlogTemplates, PageHeadIsTheFixedText) {
   const Text& head = BlogPageHead();
-  EXPECT_EQ(head.rfind("<HTML><HEAD><meta http-equiv='Content-Type' content='text/html; "
-                       "charset=gb2312'>\r\n<LINK href=\"doda.css\" type=text/css rel=stylesheet>\r\n",
-                       0),
-            0u);
+  EXPECT_EQ(
+      head.rfind("<HTML><HEAD><meta http-equiv='Content-Type' content='text/html; "
+                 "charset=gb2312'>\r\n<LINK href=\"doda.css\" type=text/css rel=stylesheet>\r\n",
+                 0),
+      0u);
   EXPECT_NE(head.find(G("align=right>『<A href=\"index.html\">返回目录</A>』</TD>\r\n")),
             std::string::npos);
-  EXPECT_TRUE(head.ends_with(
-      "    <TD align=middle><BR>\r\n      <DIV id=content align=left><div "
-      "style=\"font-size:24px; margin:50px;\" >"));
+  EXPECT_TRUE(
+      head.ends_with("    <TD align=middle><BR>\r\n      <DIV id=content align=left><div "
+                     "style=\"font-size:24px; margin:50px;\" >"));
   EXPECT_EQ(std::count(head.begin(), head.end(), '\n'), 15);
 }
 
@@ -126,9 +128,9 @@ TEST(BlogTemplates, IndexHeadIsTheFixedText) {
   EXPECT_NE(head.find(G("<title>日志列表</title>")), std::string::npos);
   EXPECT_NE(head.find("</style></head>\r\n<body  bgColor=#ffffff leftMargin=5 topMargin=0>\r\n"),
             std::string::npos);
-  EXPECT_TRUE(head.ends_with(
-      "<table width=\"80%\" border=\"1\" bordercolordark=#F0fFFF cellspacing=0 "
-      "bordercolor=#d6d6d6 align=\"center\">"));
+  EXPECT_TRUE(
+      head.ends_with("<table width=\"80%\" border=\"1\" bordercolordark=#F0fFFF cellspacing=0 "
+                     "bordercolor=#d6d6d6 align=\"center\">"));
 }
 
 TEST(BlogTemplates, TailsCloseWhatTheHeadsOpen) {
@@ -191,8 +193,7 @@ TEST(EscapeLinkPart, SpecialBytesEscapedCharactersKept) {
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(EscapeLinkPart(c.part), c.link) << c.part;
-  EXPECT_EQ(BlogIndexLink(G("我的 分类"), G("春 游 记"), "1"),
-            G("我的%20分类/春%20游%20记1.html"));
+  EXPECT_EQ(BlogIndexLink(G("我的 分类"), G("春 游 记"), "1"), G("我的%20分类/春%20游%20记1.html"));
 }
 
 TEST(PictureExtension, GifOnlyByItsFirstThreeBytes) {
@@ -227,20 +228,25 @@ TEST(RewritePictureAddresses, EndsAndReplacesEveryOccurrenceOnce) {
     std::vector<PictureRewrite> rewrites;
     Text result;
   } cases[] = {
-      {"every occurrence", "<img src=\"http://h/a.jpg\" /><img src=\"http://h/a.jpg\" />",
+      {"every occurrence",
+       "<img src=\"http://h/a.jpg\" /><img src=\"http://h/a.jpg\" />",
        {{"http://h/a.jpg", "t0.jpg"}},
        "<img src=\"t0.jpg\" /><img src=\"t0.jpg\" />"},
       {"empty address changes nothing", "<img src=\"\" />x", {{"", "t0.jpg"}}, "<img src=\"\" />x"},
-      {"address inside its own local name", "src=\"a.jpg\" src=\"a.jpg\"",
+      {"address inside its own local name",
+       "src=\"a.jpg\" src=\"a.jpg\"",
        {{"a.jpg", "a.jpg0.jpg"}},
        "src=\"a.jpg0.jpg\" src=\"a.jpg0.jpg\""},
-      {"part of a longer address", "src=\"http://h/a.jpg\" src=\"http://h/a.jpg?big\"",
+      {"part of a longer address",
+       "src=\"http://h/a.jpg\" src=\"http://h/a.jpg?big\"",
        {{"http://h/a.jpg", "t0.jpg"}},
        "src=\"t0.jpg\" src=\"t0.jpg?big\""},
-      {"second row of the same address finds nothing", "src=\"http://h/a\" src=\"http://h/a\"",
+      {"second row of the same address finds nothing",
+       "src=\"http://h/a\" src=\"http://h/a\"",
        {{"http://h/a", "t0.jpg"}, {"http://h/a", "t1.jpg"}},
        "src=\"t0.jpg\" src=\"t0.jpg\""},
-      {"in order", "src=\"http://h/1\" src=\"http://h/2\"",
+      {"in order",
+       "src=\"http://h/1\" src=\"http://h/2\"",
        {{"http://h/1", G("春游0.jpg")}, {"http://h/2", G("春游1.GIF")}},
        G("src=\"春游0.jpg\" src=\"春游1.GIF\"")},
       {"nothing to do", "page", {}, "page"},

@@ -10,15 +10,15 @@
 #include <set>
 #include <string>
 
-#include "blog/BlogHandlers.h"
 #include "app/ProgramState.h"
+#include "blog/BlogHandlers.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
 #include "platform/QtText.h"
-#include "support/TestMainWindow.h"
 #include "support/SampleRows.h"
 #include "support/TestDesktop.h"
+#include "support/TestMainWindow.h"
 #include "tools/SampleSpace.h"
 
 inline const QString kConfirmDownload = QStringLiteral(
@@ -59,7 +59,8 @@ class DownloadE2E : public ::testing::Test {
   // Every file and folder under the temporary folder, as UTF-8 paths relative to it.
   std::set<std::string> Tree() const {
     std::set<std::string> found;
-    QDirIterator it(tmp.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+    QDirIterator it(tmp.path(),
+                    QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) found.insert(QDir(tmp.path()).relativeFilePath(it.next()).toStdString());
     return found;

@@ -19,18 +19,18 @@
 #include <set>
 #include <thread>
 
+#include "app/ProgramState.h"
 #include "blog/BlogHandlers.h"
 #include "blog/BlogPages.h"
 #include "blog/Ebook.h"
 #include "net/Conversions.h"
-#include "app/ProgramState.h"
 #include "net/ServiceHosts.h"
 #include "platform/ChmCompiler.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
-#include "support/TestMainWindow.h"
 #include "support/SampleRows.h"
 #include "support/TestDesktop.h"
+#include "support/TestMainWindow.h"
 #include "tools/SampleSpace.h"
 
 namespace {
@@ -45,11 +45,12 @@ const QString kDone = QStringLiteral("电子书打包完成！");
 class PortraitStandIn {
  public:
   explicit PortraitStandIn(std::string answer) : answer_(std::move(answer)) {
-    server_.Get("/fcg-bin/cgi_get_portrait.fcg", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      requests_.push_back(req.target);
-      res.set_content(answer_, "text/html");
-    });
+    server_.Get("/fcg-bin/cgi_get_portrait.fcg",
+                [this](const httplib::Request& req, httplib::Response& res) {
+                  std::lock_guard<std::mutex> lock(mutex_);
+                  requests_.push_back(req.target);
+                  res.set_content(answer_, "text/html");
+                });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     // stop() only reaches a server whose accept loop has begun.
@@ -82,7 +83,8 @@ class RecordingCompiler : public ChmCompiler {
   ~RecordingCompiler() override { SetCompiler(nullptr); }
   ChmOutcome Compile(const ChmJob& job) override {
     jobs.push_back(job);
-    for (const Text& name : {Text("index.html"), EbookContentsName(), EbookIndexName(), EbookProjectName()})
+    for (const Text& name :
+         {Text("index.html"), EbookContentsName(), EbookIndexName(), EbookProjectName()})
       projectFiles[name] = files::ReadFile(job.accountFolder + "\\" + name).value_or("(missing)");
     files::WriteFile(job.target, "ITSF");
     return {ChmOutcome::Status::Written, {}};
@@ -136,7 +138,8 @@ class EbookE2E : public ::testing::Test {
 
   std::vector<Text> PublishTimes() const {
     std::vector<Text> times;
-    for (int r = 0; r < window.blogList->RowCount(); ++r) times.push_back(window.blogList->Cell(r, 3));
+    for (int r = 0; r < window.blogList->RowCount(); ++r)
+      times.push_back(window.blogList->Cell(r, 3));
     return times;
   }
 
@@ -190,7 +193,8 @@ TEST_F(EbookE2E, ProjectFilesByteForByte) {
     const char* title;
     const char* category;
     const char* time;
-  } rows[] = {{"1", "C", "a", "2013-01-01 08:00"}, {"5", "B", "b", "2013-01-03 08:00"},
+  } rows[] = {{"1", "C", "a", "2013-01-01 08:00"},
+              {"5", "B", "b", "2013-01-03 08:00"},
               {"2", "A", "b", "2013-01-02 08:00"}};
   for (const Row& r : rows) {
     const int row = window.blogList->InsertRow();
@@ -216,29 +220,31 @@ TEST_F(EbookE2E, ProjectFilesByteForByte) {
                 "<tr><td width=5%>2</td><td ><A href=\"b/A2.html\">A</a></td><td width=25%>b</td>"
                 "<td width=25%>2013-01-02 08:00</td></tr>\r\n" +
                 BlogIndexTail());
-  EXPECT_EQ(compiler.projectFiles[EbookContentsName()],
-            G("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\"><HTML>\r\n"
-              "<HEAD><meta name=\"GENERATOR\" content=\"砚溪QQ日志下载器\">\r\n"
-              "<!-- Sitemap 1.0 --></HEAD>\r\n<BODY>\r\n<OBJECT type=\"text/site properties\">    \r\n"
-              "<param name=\"ImageType\" value=\"Folder\">\r\n</OBJECT>\r\n<UL>"
-              "\r\n<LI><OBJECT type=\"Text/sitemap\"> <param name=\"Name\" value=\"b\"> </OBJECT>\r\n\r\n"
-              "<UL><LI> <OBJECT type=\"Text/sitemap\"> <param name=\"Name\" value=\"A\"> "
-              "<param name=\"Local\" value=\"b\\A2.html\"></OBJECT></UL>\r\n"
-              "<UL><LI> <OBJECT type=\"Text/sitemap\"> <param name=\"Name\" value=\"B\"> "
-              "<param name=\"Local\" value=\"b\\B5.html\"></OBJECT></UL>\r\n"
-              "\r\n<LI><OBJECT type=\"Text/sitemap\"> <param name=\"Name\" value=\"a\"> </OBJECT>\r\n\r\n"
-              "<UL><LI> <OBJECT type=\"Text/sitemap\"> <param name=\"Name\" value=\"C\"> "
-              "<param name=\"Local\" value=\"a\\C1.html\"></OBJECT></UL>\r\n"
-              "\r\n</UL>\r\n</BODY>\r\n</HTML>\r\n"));
-  EXPECT_EQ(compiler.projectFiles[EbookIndexName()],
-            "<HTML><HEAD>\r\n</HEAD><BODY><UL>\r\n"
-            "<LI><OBJECT TYPE=\"text/sitemap\"><PARAM NAME=\"Name\" VALUE=\"B\"><PARAM NAME=\"Local\" "
-            "VALUE=\"b\\B5.html\"></OBJECT>\r\n"
-            "<LI><OBJECT TYPE=\"text/sitemap\"><PARAM NAME=\"Name\" VALUE=\"A\"><PARAM NAME=\"Local\" "
-            "VALUE=\"b\\A2.html\"></OBJECT>\r\n"
-            "<LI><OBJECT TYPE=\"text/sitemap\"><PARAM NAME=\"Name\" VALUE=\"C\"><PARAM NAME=\"Local\" "
-            "VALUE=\"a\\C1.html\"></OBJECT>\r\n"
-            "\r\n</UL></BODY></HTML>");
+  EXPECT_EQ(
+      compiler.projectFiles[EbookContentsName()],
+      G("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\"><HTML>\r\n"
+        "<HEAD><meta name=\"GENERATOR\" content=\"砚溪QQ日志下载器\">\r\n"
+        "<!-- Sitemap 1.0 --></HEAD>\r\n<BODY>\r\n<OBJECT type=\"text/site properties\">    \r\n"
+        "<param name=\"ImageType\" value=\"Folder\">\r\n</OBJECT>\r\n<UL>"
+        "\r\n<LI><OBJECT type=\"Text/sitemap\"> <param name=\"Name\" value=\"b\"> </OBJECT>\r\n\r\n"
+        "<UL><LI> <OBJECT type=\"Text/sitemap\"> <param name=\"Name\" value=\"A\"> "
+        "<param name=\"Local\" value=\"b\\A2.html\"></OBJECT></UL>\r\n"
+        "<UL><LI> <OBJECT type=\"Text/sitemap\"> <param name=\"Name\" value=\"B\"> "
+        "<param name=\"Local\" value=\"b\\B5.html\"></OBJECT></UL>\r\n"
+        "\r\n<LI><OBJECT type=\"Text/sitemap\"> <param name=\"Name\" value=\"a\"> </OBJECT>\r\n\r\n"
+        "<UL><LI> <OBJECT type=\"Text/sitemap\"> <param name=\"Name\" value=\"C\"> "
+        "<param name=\"Local\" value=\"a\\C1.html\"></OBJECT></UL>\r\n"
+        "\r\n</UL>\r\n</BODY>\r\n</HTML>\r\n"));
+  EXPECT_EQ(
+      compiler.projectFiles[EbookIndexName()],
+      "<HTML><HEAD>\r\n</HEAD><BODY><UL>\r\n"
+      "<LI><OBJECT TYPE=\"text/sitemap\"><PARAM NAME=\"Name\" VALUE=\"B\"><PARAM NAME=\"Local\" "
+      "VALUE=\"b\\B5.html\"></OBJECT>\r\n"
+      "<LI><OBJECT TYPE=\"text/sitemap\"><PARAM NAME=\"Name\" VALUE=\"A\"><PARAM NAME=\"Local\" "
+      "VALUE=\"b\\A2.html\"></OBJECT>\r\n"
+      "<LI><OBJECT TYPE=\"text/sitemap\"><PARAM NAME=\"Name\" VALUE=\"C\"><PARAM NAME=\"Local\" "
+      "VALUE=\"a\\C1.html\"></OBJECT>\r\n"
+      "\r\n</UL></BODY></HTML>");
   const Text project =
       G("[OPTIONS]\r\nCompatibility=1.1 or later\r\nCompiled file=Ann的日志.chm\r\n"
         "Contents file=内容.hhc\r\nDefault Font=宋体,12,0\r\nDefault topic=index.html\r\n"
@@ -250,7 +256,8 @@ TEST_F(EbookE2E, ProjectFilesByteForByte) {
   EXPECT_EQ(compiler.jobs[0].project, project);
   EXPECT_EQ(compiler.jobs[0].files.size(), 3u);
   EXPECT_EQ(compiler.jobs[0].target, accountFolder + G("\\Ann的日志.chm"));
-  EXPECT_EQ(PublishTimes(), (std::vector<Text>{"2013-01-03 08:00", "2013-01-02 08:00", "2013-01-01 08:00"}));
+  EXPECT_EQ(PublishTimes(),
+            (std::vector<Text>{"2013-01-03 08:00", "2013-01-02 08:00", "2013-01-01 08:00"}));
   ExpectProjectFilesGone();
   EXPECT_TRUE(fs::exists(Native(G("Ann的日志.chm"))));
 }
@@ -324,7 +331,8 @@ class RealEbook : public EbookE2E {
       done += QStringLiteral("\n其中 %1 篇日志尚未下载，电子书中没有它们").arg(pagesMissing);
     // chmcmd's full-text indexer fails on these pages; the book is then made without the search
     // and the message says so.
-    const QString noSearch = done + QStringLiteral("\n编译器无法为这些页面建立全文搜索，电子书不含全文搜索");
+    const QString noSearch =
+        done + QStringLiteral("\n编译器无法为这些页面建立全文搜索，电子书不含全文搜索");
     ASSERT_EQ(desktop.messages.size(), 1);
     EXPECT_TRUE(desktop.messages[0] == done || desktop.messages[0] == noSearch)
         << desktop.messages[0].toStdString();
@@ -336,7 +344,8 @@ class RealEbook : public EbookE2E {
 
     QTemporaryDir out;
     QProcess extract;
-    extract.start(QStringLiteral("extract_chmLib"), {QString::fromStdString(chm.string()), out.path()});
+    extract.start(QStringLiteral("extract_chmLib"),
+                  {QString::fromStdString(chm.string()), out.path()});
     ASSERT_TRUE(extract.waitForFinished(60000));
     static const std::regex src("<img[^>]*src=\"([^\"]*)\"");
     int pages = 0;
@@ -348,14 +357,16 @@ class RealEbook : public EbookE2E {
       ++pages;
       const Text inBook = "/" + ReplaceAll(relative, "\\", "/");
       ASSERT_TRUE(listed.count(inBook)) << ToUtf8(inBook);
-      std::ifstream in(fs::path(out.path().toStdString()) / fs::path(inBook.substr(1)), std::ios::binary);
-      const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::ifstream in(fs::path(out.path().toStdString()) / fs::path(inBook.substr(1)),
+                       std::ios::binary);
+      const std::string page((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
       // The page inside the book: its 返回目录 reaches the start page, the rest is as saved.
       EXPECT_EQ(page, EbookPageText(*saved, a.category)) << ToUtf8(inBook);
       EXPECT_NE(page.find(G("<A href=\"../index.html\">返回目录</A>")), std::string::npos);
       int shown = 0;
-      for (auto it = std::sregex_iterator(page.begin(), page.end(), src); it != std::sregex_iterator();
-           ++it, ++shown) {
+      for (auto it = std::sregex_iterator(page.begin(), page.end(), src);
+           it != std::sregex_iterator(); ++it, ++shown) {
         const Text target = "/" + a.category + "/" + PercentDecode((*it)[1].str());
         EXPECT_TRUE(listed.count(target)) << ToUtf8(target);
       }
@@ -407,7 +418,8 @@ class BrokenCompiler : public EbookE2E {
 TEST_F(BrokenCompiler, MissingCompilerIsToldAndNothingClaimsSuccess) {
   BuildWith(tmp.path() + "/no-such-chmcmd");
   ASSERT_EQ(desktop.messages.size(), 1);
-  EXPECT_TRUE(desktop.messages[0].startsWith(QStringLiteral("电子书未能生成：找不到CHM编译器 chmcmd")))
+  EXPECT_TRUE(
+      desktop.messages[0].startsWith(QStringLiteral("电子书未能生成：找不到CHM编译器 chmcmd")))
       << desktop.messages[0].toStdString();
   EXPECT_FALSE(desktop.messages[0].contains(kDone));
   EXPECT_FALSE(fs::exists(Native(G("小明的日志.chm"))));
@@ -421,13 +433,15 @@ TEST_F(BrokenCompiler, SearchIndexFailureStillGivesTheBookWithoutSearch) {
     QFile f(script);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     // Fails like chmcmd's indexer whenever full-text search is asked for.
-    f.write("#!/bin/sh\nif grep -q 'Full-text search=Yes' \"$2\"; then\n"
-            "  echo 'EAccessViolation: Access violation' >&2; exit 217\nfi\nexec chmcmd \"$@\"\n");
+    f.write(
+        "#!/bin/sh\nif grep -q 'Full-text search=Yes' \"$2\"; then\n"
+        "  echo 'EAccessViolation: Access violation' >&2; exit 217\nfi\nexec chmcmd \"$@\"\n");
   }
   QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   BuildWith(script);
   EXPECT_EQ(desktop.messages,
-            QStringList{kDone + QStringLiteral("\n编译器无法为这些页面建立全文搜索，电子书不含全文搜索")});
+            QStringList{kDone +
+                        QStringLiteral("\n编译器无法为这些页面建立全文搜索，电子书不含全文搜索")});
   EXPECT_TRUE(fs::is_regular_file(Native(G("小明的日志.chm"))));
   ExpectProjectFilesGone();
 }
@@ -438,13 +452,15 @@ TEST_F(BrokenCompiler, FailingCompilerIsToldWithItsLastLine) {
     QFile f(script);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     // Leaves an empty file behind and ends with an error, as chmcmd does when it crashes.
-    f.write("#!/bin/sh\necho \"Writing CHM\"\n: > broken.chm\n"
-            "echo 'EAccessViolation: Access violation' >&2\nexit 217\n");
+    f.write(
+        "#!/bin/sh\necho \"Writing CHM\"\n: > broken.chm\n"
+        "echo 'EAccessViolation: Access violation' >&2\nexit 217\n");
   }
   QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   BuildWith(script);
   EXPECT_EQ(desktop.messages,
-            QStringList{QStringLiteral("电子书未能生成：CHM编译器出错。\nEAccessViolation: Access violation")});
+            QStringList{QStringLiteral(
+                "电子书未能生成：CHM编译器出错。\nEAccessViolation: Access violation")});
   EXPECT_FALSE(fs::exists(Native(G("小明的日志.chm"))));
   ExpectProjectFilesGone();
 }

@@ -19,21 +19,25 @@ const char kSiteTail[] = "\r\n</UL>\r\n</BODY>\r\n</HTML>\r\n";
 
 Text Folder(const char* category, const char* title, const char* local) {
   return G((std::string("\r\n<LI><OBJECT type=\"Text/sitemap\"> <param name=\"Name\" value=\"") +
-            category + "\"> </OBJECT>\r\n\r\n<UL><LI> <OBJECT type=\"Text/sitemap\"> <param "
-            "name=\"Name\" value=\"" + title + "\"> <param name=\"Local\" value=\"" + local +
-            "\"></OBJECT></UL>\r\n").c_str());
+            category +
+            "\"> </OBJECT>\r\n\r\n<UL><LI> <OBJECT type=\"Text/sitemap\"> <param "
+            "name=\"Name\" value=\"" +
+            title + "\"> <param name=\"Local\" value=\"" + local + "\"></OBJECT></UL>\r\n")
+               .c_str());
 }
 
 Text Alone(const char* title, const char* local) {
   return G((std::string("<UL><LI> <OBJECT type=\"Text/sitemap\"> <param name=\"Name\" value=\"") +
-            title + "\"> <param name=\"Local\" value=\"" + local + "\"></OBJECT></UL>\r\n").c_str());
+            title + "\"> <param name=\"Local\" value=\"" + local + "\"></OBJECT></UL>\r\n")
+               .c_str());
 }
 
 TEST(EbookContents, GroupsRowsByCategoryAsTheExampleShows) {
-  const std::vector<EbookRow> rows = {{"2", "A", "X", "t"}, {"5", "B", "X", "t"}, {"1", "C", "Y", "t"}};
-  EXPECT_EQ(BuildEbookContents(rows),
-            G(kSiteHead) + Folder("X", "A", "X\\A2.html") + Alone("B", "X\\B5.html") +
-                Folder("Y", "C", "Y\\C1.html") + kSiteTail);
+  const std::vector<EbookRow> rows = {
+      {"2", "A", "X", "t"}, {"5", "B", "X", "t"}, {"1", "C", "Y", "t"}};
+  EXPECT_EQ(BuildEbookContents(rows), G(kSiteHead) + Folder("X", "A", "X\\A2.html") +
+                                          Alone("B", "X\\B5.html") +
+                                          Folder("Y", "C", "Y\\C1.html") + kSiteTail);
 }
 
 TEST(EbookContents, FolderEntriesFollowTheCategoryBytes) {
@@ -43,16 +47,19 @@ TEST(EbookContents, FolderEntriesFollowTheCategoryBytes) {
     Text entries;
   } cases[] = {
       {"empty list", {}, ""},
-      {"one category: one folder", {{"3", "春游", "生活", ""}, {"1", "夏", "生活", ""}},
+      {"one category: one folder",
+       {{"3", "春游", "生活", ""}, {"1", "夏", "生活", ""}},
        Folder("生活", "春游", "生活\\春游3.html") + Alone("夏", "生活\\夏1.html")},
       // The page of an article without category lies in the account folder: the bare name.
       {"first row without category gets no folder",
        {{"4", "无类", "", ""}, {"2", "B", "b", ""}},
        Alone("无类", "无类4.html") + Folder("b", "B", "b\\B2.html")},
-      {"letter case makes two folders", {{"1", "a", "Work", ""}, {"2", "b", "work", ""}},
+      {"letter case makes two folders",
+       {{"1", "a", "Work", ""}, {"2", "b", "work", ""}},
        Folder("Work", "a", "Work\\a1.html") + Folder("work", "b", "work\\b2.html")},
       // Titles go in unchanged, quotation marks and blanks included.
-      {"quote in a title", {{"7", "引号\"标题\"", "杂 项", ""}},
+      {"quote in a title",
+       {{"7", "引号\"标题\"", "杂 项", ""}},
        Folder("杂 项", "引号\"标题\"", "杂 项\\引号\"标题\"7.html")},
   };
   for (const Case& c : cases) {
@@ -64,7 +71,8 @@ TEST(EbookContents, FolderEntriesFollowTheCategoryBytes) {
 }
 
 TEST(EbookKeywordIndex, OneEntryPerRowInOrder) {
-  EXPECT_EQ(BuildEbookKeywordIndex({}), "<HTML><HEAD>\r\n</HEAD><BODY><UL>\r\n\r\n</UL></BODY></HTML>");
+  EXPECT_EQ(BuildEbookKeywordIndex({}),
+            "<HTML><HEAD>\r\n</HEAD><BODY><UL>\r\n\r\n</UL></BODY></HTML>");
   EXPECT_EQ(BuildEbookKeywordIndex({{"2", "A", "X", "t"}, {"9", G("无类"), "", "t"}}),
             G("<HTML><HEAD>\r\n</HEAD><BODY><UL>\r\n"
               "<LI><OBJECT TYPE=\"text/sitemap\"><PARAM NAME=\"Name\" VALUE=\"A\"><PARAM "
@@ -100,12 +108,12 @@ TEST(CutNickname, ShortAndOddAnswers) {
     std::string answer;
     Text h;
   } cases[] = {
-      {"", ""},                                 // failed fetch
+      {"", ""},  // failed fetch
       // One comma: no second one, so c2 = -1 and H runs from byte 9 for n - 14 bytes.
       {"only one comma, then text", " comma, the"},
-      {"a,b,", ""},                             // start beyond the end
-      {"a,,123456789XY123456", "XY"},           // c2 = 3: H = bytes 13..14
-      {"a,,123456789X123456", "X"},             // one byte: the nickname is empty
+      {"a,b,", ""},                    // start beyond the end
+      {"a,,123456789XY123456", "XY"},  // c2 = 3: H = bytes 13..14
+      {"a,,123456789X123456", "X"},    // one byte: the nickname is empty
   };
   for (const auto& c : cases) {
     const BookNames names = CutNickname(c.answer, " 1 ");
@@ -117,17 +125,19 @@ TEST(CutNickname, ShortAndOddAnswers) {
 TEST(NicknameRequest, TrimsTheNumberOfAsciiAndFullWidthBlanks) {
   EXPECT_EQ(NicknameRequest("http://h", G(" 　12345　 ")),
             "http://h/fcg-bin/cgi_get_portrait.fcg?uins=12345&get_nick=1");
-  EXPECT_EQ(NicknameRequest("http://h", "1 2"), "http://h/fcg-bin/cgi_get_portrait.fcg?uins=1 2&get_nick=1");
+  EXPECT_EQ(NicknameRequest("http://h", "1 2"),
+            "http://h/fcg-bin/cgi_get_portrait.fcg?uins=1 2&get_nick=1");
 }
 
 TEST(EbookProject, SixteenLines) {
   const Text project = BuildEbookProject("Ann", G("'Ann\"的日志    QQ:12345"));
-  EXPECT_EQ(project,
-            G("[OPTIONS]\r\nCompatibility=1.1 or later\r\nCompiled file=Ann的日志.chm\r\n"
-              "Contents file=内容.hhc\r\nDefault Font=宋体,12,0\r\nDefault topic=index.html\r\n"
-              "Display compile progress=No\r\nEnhanced decompilation=Yes\r\nFull-text search=Yes\r\n"
-              "Index file=索引.hhk\r\nLanguage=0x804 中文(中国)\r\n"
-              "Title='Ann\"的日志    QQ:12345\r\n[FILES]\r\nindex.html\r\n\r\n[INFOTYPES]"));
+  EXPECT_EQ(
+      project,
+      G("[OPTIONS]\r\nCompatibility=1.1 or later\r\nCompiled file=Ann的日志.chm\r\n"
+        "Contents file=内容.hhc\r\nDefault Font=宋体,12,0\r\nDefault topic=index.html\r\n"
+        "Display compile progress=No\r\nEnhanced decompilation=Yes\r\nFull-text search=Yes\r\n"
+        "Index file=索引.hhk\r\nLanguage=0x804 中文(中国)\r\n"
+        "Title='Ann\"的日志    QQ:12345\r\n[FILES]\r\nindex.html\r\n\r\n[INFOTYPES]"));
   EXPECT_EQ(std::count(project.begin(), project.end(), '\n'), 15);
   EXPECT_EQ(ProjectWithFiles(project, {"index.html", G("生活\\春游1.html"), G("生活\\春游0.jpg")}),
             ReplaceAll(project, "[FILES]\r\nindex.html\r\n",
@@ -179,13 +189,14 @@ TEST(EbookPageText, SwapsTheHeadLinkForTheStartPage) {
 }
 
 TEST(LocalPictureFiles, RelativeNamesDecodedBesideThePage) {
-  const Text page = G(
-      "<img src=\"春游0.jpg\" /><img src=\"井号%23问号%3F百分%25和%261.GIF\" />"
-      "<img src=\"http://h/a.jpg\" /><img src=\"春游0.jpg\" /><img src=\"..%5Cx.jpg\" />"
-      "<img src=\"%2E%2E\" /><img src=\"/abs.jpg\" /><img src=\"a%2Fb.jpg\" /><img src=\"\" />");
+  const Text page =
+      G("<img src=\"春游0.jpg\" /><img src=\"井号%23问号%3F百分%25和%261.GIF\" />"
+        "<img src=\"http://h/a.jpg\" /><img src=\"春游0.jpg\" /><img src=\"..%5Cx.jpg\" />"
+        "<img src=\"%2E%2E\" /><img src=\"/abs.jpg\" /><img src=\"a%2Fb.jpg\" /><img src=\"\" />");
   EXPECT_EQ(LocalPictureFiles(page, G("杂项")),
             (std::vector<Text>{G("杂项\\春游0.jpg"), G("杂项\\井号#问号?百分%和&1.GIF")}));
-  EXPECT_EQ(LocalPictureFiles(G("<img src=\"春 游0.jpg\" />"), ""), std::vector<Text>{G("春 游0.jpg")});
+  EXPECT_EQ(LocalPictureFiles(G("<img src=\"春 游0.jpg\" />"), ""),
+            std::vector<Text>{G("春 游0.jpg")});
   EXPECT_EQ(PercentDecode("a%2"), "a%2");
   EXPECT_EQ(PercentDecode("%41%zz%"), "A%zz%");
 }
@@ -203,8 +214,8 @@ TEST(TextExportNames, NamedLikeThePageUnderTxt) {
 TEST(WithHeadClosed, ClosesAnOpenHeadBeforeTheBody) {
   EXPECT_EQ(WithHeadClosed("<HTML><HEAD><meta x>\r\n<BODY id=b>t</BODY></HTML>"),
             "<HTML><HEAD><meta x>\r\n</HEAD><BODY id=b>t</BODY></HTML>");
-  for (const char* same : {"<html><head></head><body>t</body></html>", "<html><body>t</body></html>",
-                           "<HTML><HEAD>no body", ""})
+  for (const char* same : {"<html><head></head><body>t</body></html>",
+                           "<html><body>t</body></html>", "<HTML><HEAD>no body", ""})
     EXPECT_EQ(WithHeadClosed(same), same);
   const Text page = BlogPageHead(G("../目录.html")) + "t</div>b<p><p><p>" + BlogPageTail();
   const Text closed = WithHeadClosed(page);

@@ -34,8 +34,8 @@ TEST_F(LineFeedIds, EveryPageIsSavedWithItsBodyAndPictures) {
   for (int i = 0; i < articles; ++i) {
     SCOPED_TRACE(i);
     const sample::Article& a = account->articles[i];
-    EXPECT_EQ(space.CountRequests("/cgi-bin/blognew/blog_output_data?uin=20010&blogid=" +
-                                  a.blogId + "%0A&g_tk=386042917"),
+    EXPECT_EQ(space.CountRequests("/cgi-bin/blognew/blog_output_data?uin=20010&blogid=" + a.blogId +
+                                  "%0A&g_tk=386042917"),
               1u);
     const auto page = Read(a.category + "\\" + a.title + NumberToText(i + 1) + ".html");
     ASSERT_TRUE(page);

@@ -11,9 +11,7 @@
 
 namespace {
 
-Text Zeros(int n) {
-  return Text(static_cast<size_t>(n), '0');
-}
+Text Zeros(int n) { return Text(static_cast<size_t>(n), '0'); }
 
 // ---- keys ----
 
@@ -242,8 +240,11 @@ TEST_F(ListSortTest, KeyTypesOrderTheRows) {
     std::vector<Text> ascendingNumbers;
   } cases[] = {
       {"numbers", 1, {"10", "9", "-3", "2.5", "abc"}, {}, {}, {"3", "5", "4", "2", "1"}},
-      {"dates", 2,
-       {"2013-05-02 08:00 ", "2013/4/1 10:20", "2012-12-31 23:59:59", "never"}, {}, {},
+      {"dates",
+       2,
+       {"2013-05-02 08:00 ", "2013/4/1 10:20", "2012-12-31 23:59:59", "never"},
+       {},
+       {},
        {"4", "3", "2", "1"}},
       {"item values", 3, {"x", "x", "x", "x"}, {5, -2, 100, 0}, {}, {"2", "4", "1", "3"}},
       {"images", 4, {"x", "x", "x"}, {}, {7, -1, 3}, {"2", "3", "1"}},

@@ -55,7 +55,8 @@ TEST_F(SaveLocation, FolderThatCannotBeMadeIsToldWithItsReasonAndNothingIsFetche
     const QString& told = desktop.messages[1];
     const QString folder = window.saveRootBox->text() + "20001";
     EXPECT_TRUE(told.startsWith(FolderNotCreatedMessage(folder, QString()))) << told.toStdString();
-    EXPECT_TRUE(told.contains(QString::fromLocal8Bit(std::strerror(c.error)))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QString::fromLocal8Bit(std::strerror(c.error))))
+        << told.toStdString();
     EXPECT_TRUE(space.RequestLog().empty());
     EXPECT_EQ(window.pictureList->RowCount(), 0);
     EXPECT_EQ(Tree(), before);

@@ -6,16 +6,16 @@
 #include <filesystem>
 #include <set>
 
+#include "app/ProgramState.h"
 #include "blog/BlogHandlers.h"
 #include "blog/TextExport.h"
 #include "net/Conversions.h"
-#include "app/ProgramState.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
-#include "support/TestMainWindow.h"
 #include "support/SampleRows.h"
 #include "support/TestDesktop.h"
+#include "support/TestMainWindow.h"
 #include "tools/SampleSpace.h"
 
 namespace {
@@ -136,7 +136,8 @@ TEST_F(TextExportE2E, RowsWithoutAPageWriteNoTextAndAreCounted) {
   window.blogList->SetCell(6, 2, "");
   // An article without category whose page lies in the account folder: its text lies in txt.
   window.blogList->SetCell(0, 2, "");
-  ASSERT_TRUE(files::CopyFile(accountFolder + G("\\生活\\春游1.html"), accountFolder + G("\\春游1.html")));
+  ASSERT_TRUE(
+      files::CopyFile(accountFolder + G("\\生活\\春游1.html"), accountFolder + G("\\春游1.html")));
   Export();
   EXPECT_EQ(desktop.messages,
             QStringList{kDone + QStringLiteral("\n其中 2 篇日志没有已下载的页面，未生成文本")});

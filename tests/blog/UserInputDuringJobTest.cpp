@@ -1,9 +1,9 @@
 // A job's waits keep the window painted but leave user input for later: a click that arrives
 // while a download runs is handled after the download, never inside it (where it could start a
 // second job over the first).
+#include <qpa/qwindowsysteminterface.h>
 #include <QPushButton>
 #include <QWindow>
-#include <qpa/qwindowsysteminterface.h>
 
 #include "DownloadE2EFixture.h"
 

@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ++i;  // a double-byte character goes whole
       continue;
     }
-    FUZZ_CHECK(c > 0x20 && c != '"' && c != '\'' && c != '>' && c != '<' && c != '#' &&
-               c != '?' && c != 0x7F);
+    FUZZ_CHECK(c > 0x20 && c != '"' && c != '\'' && c != '>' && c != '<' && c != '#' && c != '?' &&
+               c != 0x7F);
   }
   return 0;
 }

@@ -26,7 +26,7 @@ inline std::vector<std::string> SplitFuzzInput(const std::uint8_t* data, std::si
 // A text as the program keeps it: everything before the first zero byte.
 inline std::string AsText(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
 
-#define FUZZ_CHECK(condition) \
-  do {                        \
+#define FUZZ_CHECK(condition)           \
+  do {                                  \
     if (!(condition)) __builtin_trap(); \
   } while (0)

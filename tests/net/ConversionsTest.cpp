@@ -16,9 +16,9 @@ TEST(Conversions, TextToInteger) {
       {"-12", -12},
       {"+7", 7},
       {"\t\r\n 9", 9},
-      {ToGbk("１２"), 12},            // full-width digits
-      {ToGbk("　３"), 3},             // full-width space, then a full-width digit
-      {ToGbk("－５"), -5},            // full-width minus
+      {ToGbk("１２"), 12},  // full-width digits
+      {ToGbk("　３"), 3},   // full-width space, then a full-width digit
+      {ToGbk("－５"), -5},  // full-width minus
       {ToGbk("未找到左边内容"), 0},
       {"12 34", 12},
       {"99999999999999999999", 9223372036854775807LL},

@@ -109,9 +109,8 @@ TEST_F(DownloadTest, CutOrStalledTransferIsTriedAgainAndSavedWhole) {
   struct Case {
     sample::Fault fault;
     int times;
-  } cases[] = {{sample::Fault::CutMidBody, 1},
-               {sample::Fault::CutMidBody, 2},
-               {sample::Fault::Stall, 1}};
+  } cases[] = {
+      {sample::Fault::CutMidBody, 1}, {sample::Fault::CutMidBody, 2}, {sample::Fault::Stall, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.fault) * 10 + c.times);
     space.ClearLog();
@@ -347,7 +346,9 @@ TEST_F(DownloadTest, RefusedAddressOrPathMakesNoRequest) {
 // Bytes that cannot stand in a request line are escaped as a blank is; the file still comes.
 TEST_F(DownloadTest, ControlBytesInTheAddressAreEscaped) {
   DownloadRequest r = Request(jpegPath);
-  r.address += "?k=1\n\r\t \x7F\x01" "end";
+  r.address +=
+      "?k=1\n\r\t \x7F\x01"
+      "end";
   EXPECT_EQ(DownloadFile(r).status, DownloadStatus::Saved);
   EXPECT_EQ(space.RequestLog(), std::vector<std::string>{jpegPath + "?k=1%0A%0D%09%20%7F%01end"});
   // The page fetch escapes the same way.

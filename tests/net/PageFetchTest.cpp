@@ -25,7 +25,8 @@ using namespace std::string_literals;
 // A body whose bytes depend on their position and on `seed`, so a mixed-up or shifted body shows.
 std::string PatternBody(std::size_t size, unsigned seed) {
   std::string s(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 31 + seed * 7 + i / 251) & 0xFF);
+  for (std::size_t i = 0; i < size; ++i)
+    s[i] = static_cast<char>((i * 31 + seed * 7 + i / 251) & 0xFF);
   return s;
 }
 
@@ -133,9 +134,8 @@ class PageFetchTest : public ::testing::Test {
     server_.Get("/unsized", [](const httplib::Request&, httplib::Response& res) {
       ServeChunked(res, PatternBody(300000, 2));
     });
-    server_.Get("/redirect", [](const httplib::Request&, httplib::Response& res) {
-      res.set_redirect("/hop");
-    });
+    server_.Get("/redirect",
+                [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hop"); });
     server_.Get("/hop", [](const httplib::Request&, httplib::Response& res) {
       res.set_redirect("/target", 301);
     });
@@ -236,8 +236,7 @@ TEST_F(PageFetchTest, AddressThatReachesNoServerGivesTheEmptyAnswer) {
   ::close(fd);  // nothing listens there any more: the connection is refused
 
   const std::string cases[] = {
-      "http://no-such-host.invalid/",
-      "http://127.0.0.1:" + std::to_string(closedPort) + "/x",
+      "http://no-such-host.invalid/", "http://127.0.0.1:" + std::to_string(closedPort) + "/x",
       "http://[::1/x",  // cannot be split
   };
   for (const std::string& address : cases) {
@@ -321,8 +320,8 @@ TEST_F(PageFetchTest, UnfinishedTransferIsAFailure) {
       {"accepted and never answered", "", true, false, ""},
       {"stalls in the middle of the body",
        "HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\n0123456789", true, false, ""},
-      {"stalls in the middle of an unsized body", "HTTP/1.0 200 OK\r\n\r\n0123456789", true,
-       false, ""},
+      {"stalls in the middle of an unsized body", "HTTP/1.0 200 OK\r\n\r\n0123456789", true, false,
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -382,9 +381,9 @@ TEST_F(PageFetchTest, BodyOverTheLimitIsAFailure) {
     std::string path;
     bool complete;
   } cases[] = {
-      {"/size/" + std::to_string(1 << 20), false},           // announced too large
-      {"/unsized-size/" + std::to_string(1 << 20), false},   // grows too large
-      {"/size/" + std::to_string(64 * 1024), true},          // exactly at the limit
+      {"/size/" + std::to_string(1 << 20), false},          // announced too large
+      {"/unsized-size/" + std::to_string(1 << 20), false},  // grows too large
+      {"/size/" + std::to_string(64 * 1024), true},         // exactly at the limit
       {"/unsized-size/" + std::to_string(64 * 1024), true},
   };
   for (const Case& c : cases) {
@@ -410,7 +409,8 @@ TEST_F(PageFetchTest, SimultaneousFirstCallsAllSucceed) {
       bodies[i] = FetchBytes(Url("/echo/" + std::to_string(i + 1)));
     });
   for (auto& t : threads) t.join();
-  for (int i = 0; i < kThreads; ++i) EXPECT_TRUE(bodies[i] == PatternBody(EchoSize(i + 1), i + 1)) << i;
+  for (int i = 0; i < kThreads; ++i)
+    EXPECT_TRUE(bodies[i] == PatternBody(EchoSize(i + 1), i + 1)) << i;
 }
 
 TEST_F(PageFetchTest, ParallelFetchesKeepTheirOwnBodies) {
@@ -418,7 +418,8 @@ TEST_F(PageFetchTest, ParallelFetchesKeepTheirOwnBodies) {
   std::vector<FetchResult> results(kThreads);
   std::vector<std::thread> threads;
   for (int i = 0; i < kThreads; ++i)
-    threads.emplace_back([&, i] { results[i] = FetchBytesChecked(Url("/echo/" + std::to_string(i))); });
+    threads.emplace_back(
+        [&, i] { results[i] = FetchBytesChecked(Url("/echo/" + std::to_string(i))); });
   for (auto& t : threads) t.join();
   for (int i = 0; i < kThreads; ++i) {
     EXPECT_TRUE(results[i].complete) << i;
@@ -451,8 +452,9 @@ TEST_F(PageFetchTest, CheckedFetchSaysHowItEnded) {
        "传输中断（收到 10 / 1000 字节）"},
       {"stall", "HTTP/1.0 200 OK\r\n\r\n0123456789", true, FetchStatus::Stalled,
        "传输停滞（1 秒没有收到数据）"},
-      {"throttled", "HTTP/1.0 429 Too Many Requests\r\nRetry-After: 12\r\nContent-Length: 2\r\n\r\nno",
-       false, FetchStatus::Complete, ""},
+      {"throttled",
+       "HTTP/1.0 429 Too Many Requests\r\nRetry-After: 12\r\nContent-Length: 2\r\n\r\nno", false,
+       FetchStatus::Complete, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -507,7 +509,8 @@ TEST_F(PageFetchTest, StreamedBodyReachesTheCallerOrIsRefused) {
     SCOPED_TRACE(path);
     got.clear();
     FetchResult r = FetchStreamed(Url(path), stream);
-    EXPECT_EQ(r.status, std::string(path) == "/missing" ? FetchStatus::Declined : FetchStatus::Complete);
+    EXPECT_EQ(r.status,
+              std::string(path) == "/missing" ? FetchStatus::Declined : FetchStatus::Complete);
     EXPECT_TRUE(got.empty());
   }
   EXPECT_EQ(FetchStreamed(Url("/missing"), stream).reason, "HTTP 404");

@@ -2,8 +2,8 @@
 // never overlap, and an engine that gives up without taking the program down.
 #include <gtest/gtest.h>
 
-#include "net/PatternScan.h"
 #include "app/ProgramState.h"
+#include "net/PatternScan.h"
 #include "platform/Gbk.h"
 
 namespace {
@@ -39,7 +39,8 @@ TEST_F(ScanMatchesTest, EdgeCases) {
   EXPECT_TRUE(Scan("<IMG src=x/>", "<img(.*?)/>").empty());
   EXPECT_TRUE(Scan("", "<img(.*?)>").empty());
   // Double-byte characters in the pattern are matched as their bytes.
-  const Text page = ToGbk("false;一<span>甲</span><!-- 右边功能选项 -->false;二<!-- 右边功能选项 -->");
+  const Text page =
+      ToGbk("false;一<span>甲</span><!-- 右边功能选项 -->false;二<!-- 右边功能选项 -->");
   EXPECT_EQ(Scan(page, ToGbk("false;(.*?)<!-- 右边功能选项 -->").c_str()).size(), 2u);
 }
 

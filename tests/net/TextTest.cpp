@@ -29,11 +29,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BetweenCase{"both markers", "ab<x>cd</x>ef", "<x>", "</x>", "cd"},
         BetweenCase{"key names as markers",
-                    ToGbk("<img title:旅行 commentNum:3 cate:生活 cateHex:e7/>"), "title:",
-                    "commentNum", ToGbk("旅行 ")},
+                    ToGbk("<img title:旅行 commentNum:3 cate:生活 cateHex:e7/>"),
+                    "title:", "commentNum", ToGbk("旅行 ")},
         BetweenCase{"one-byte left marker absent", "abc", "x", "c", ""},
-        BetweenCase{"two-byte left marker absent starts at byte 1", "ab:cd;ef", "zz", ";",
-                    "ab:cd"},
+        BetweenCase{"two-byte left marker absent starts at byte 1", "ab:cd;ef", "zz", ";", "ab:cd"},
         BetweenCase{"right marker absent", "a<x>b", "<x>", "</x>", ""},
         BetweenCase{"right marker right behind the left", "a<x></x>b", "<x>", "</x>", ""},
         BetweenCase{"left marker at the very end", "abc<x>", "<x>", "</x>", ""},
@@ -57,8 +56,8 @@ TEST(TextBetweenChecked, WorkedExamplesAndEdges) {
       {"n:57,flag:1", "n:", ",flag", "57", 1},
       {"a=1", "b=", ";", kNotFoundLeft, 0},
       {"a=1", "a=", ";", kNotFoundRight, 0},
-      {";a=1;", "a=", ";", "", 1},       // the first ; stands before the value
-      {"x;abc<x>", "<x>", ";", "", 1},   // left marker at the very end, right marker elsewhere
+      {";a=1;", "a=", ";", "", 1},      // the first ; stands before the value
+      {"x;abc<x>", "<x>", ";", "", 1},  // left marker at the very end, right marker elsewhere
       {"{\"totalNum\":57,\n\"hostFlag\"", "{\"totalNum\":", ",\n\"hostFlag\"", "57", 1},
   };
   for (const auto& c : cases) {
@@ -109,7 +108,7 @@ TEST(PlainOperations, ReplaceAll) {
       {"abc", "", "x", "abc"},
       {"a,b,,c", ",", "", "abc"},
       {"{a}{b}", "{", "<img ", "<img a}<img b}"},
-      {"\x81[[", "[", "(", "\x81[("},  // the trail byte 5B is not an occurrence
+      {"\x81[[", "[", "(", "\x81[("},      // the trail byte 5B is not an occurrence
       {"abab", "ab", "abab", "abababab"},  // a replacement is not scanned again
   };
   for (const auto& c : cases) EXPECT_EQ(ReplaceAll(c.t, c.s, c.r), c.expected) << c.t;

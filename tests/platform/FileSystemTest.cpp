@@ -39,7 +39,9 @@ class FileSystemTest : public ::testing::Test {
   }
 
   // A GBK path below the temporary folder, from UTF-8 parts joined with backslashes.
-  Text Path(const std::string& utf8Relative) const { return rootText_ + "\\" + ToGbk(utf8Relative); }
+  Text Path(const std::string& utf8Relative) const {
+    return rootText_ + "\\" + ToGbk(utf8Relative);
+  }
 
   static std::string Slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -62,11 +64,11 @@ TEST(NativePathTest, ConvertsGbkAndBackslashes) {
     std::optional<std::string> native;
   } cases[] = {
       {ToGbk("/tmp/dl12345\\生活\\春游3.html"), "/tmp/dl12345/生活/春游3.html"},
-      {ToGbk("dl12345\\目录.html"), "dl12345/目录.html"},  // relative to the current folder
-      {ToGbk("/tmp/dl/照片\\相册一"), "/tmp/dl/照片/相册一"},   // picker's '/' mixed with joins
+      {ToGbk("dl12345\\目录.html"), "dl12345/目录.html"},      // relative to the current folder
+      {ToGbk("/tmp/dl/照片\\相册一"), "/tmp/dl/照片/相册一"},  // picker's '/' mixed with joins
       {"a\\" + kTrail5C + "\\b", "a/" + kTrail5CUtf8 + "/b"},  // 0x5C inside a character
       {"a\\" + kTrail5C + "x.html", "a/" + kTrail5CUtf8 + "x.html"},
-      {"a\\\x81", std::nullopt},     // lone lead byte
+      {"a\\\x81", std::nullopt},      // lone lead byte
       {"a\\\xFF\xFF", std::nullopt},  // not GBK
       {"C:\\dl\\x", std::nullopt},    // a drive means nothing here
       {"", std::nullopt},
@@ -84,9 +86,9 @@ TEST(NativePathTest, ConvertsGbkAndBackslashes) {
 TEST(SafeJoinTest, RefusesPartsThatLeaveTheFolder) {
   const Text folder = ToGbk("/tmp/dl12345");
   const std::string refused[] = {
-      "..\\x",      "a\\..\\..\\x", ".",    "",      "\\abs",     "C:\\x", "c:x",
-      "a\\\\b",     "a\\",          "a/b",  "..",    "/etc/passwd", "a\\.\\b",
-      "a\\\x81",    "\xFF\xFE\\x",  "x\\..", "../x",
+      "..\\x",   "a\\..\\..\\x", ".",           "",      "\\abs", "C:\\x",
+      "c:x",     "a\\\\b",       "a\\",         "a/b",   "..",    "/etc/passwd",
+      "a\\.\\b", "a\\\x81",      "\xFF\xFE\\x", "x\\..", "../x",
   };
   for (const std::string& relative : refused) {
     SCOPED_TRACE(relative);
@@ -98,7 +100,7 @@ TEST(SafeJoinTest, RefusesPartsThatLeaveTheFolder) {
 TEST(SafeJoinTest, JoinsOrdinaryNames) {
   const Text folder = ToGbk("/tmp/dl12345");
   const std::string accepted[] = {
-      ToGbk("生活\\春游3.html"), "a b\\c d.html", kTrail5C + ".jpg", "..x", "x..", "...",
+      ToGbk("生活\\春游3.html"),  "a b\\c d.html", kTrail5C + ".jpg", "..x", "x..", "...",
       ToGbk("照片\\相册\\1.jpg"),
   };
   for (const std::string& relative : accepted) {
@@ -160,9 +162,9 @@ TEST_F(FileSystemTest, FailedWriteLeavesEarlierFileAndNoTemporary) {
   ASSERT_TRUE(files::WriteFile(Path("folder\\inside"), "x"));
 
   EXPECT_FALSE(files::WriteFile(Path("missing\\a.jpg"), "new"));  // folder missing
-  EXPECT_FALSE(files::WriteFile(Path("folder"), "new"));           // a folder holds the name
+  EXPECT_FALSE(files::WriteFile(Path("folder"), "new"));          // a folder holds the name
   EXPECT_EQ(Slurp(root_ / "folder" / "inside"), "x");
-  EXPECT_FALSE(files::WriteFile(Path("a.jpg\\"), "new"));          // no file name
+  EXPECT_FALSE(files::WriteFile(Path("a.jpg\\"), "new"));  // no file name
 
   // A write that fails half-way (file size limit) keeps the earlier file whole.
   struct rlimit saved;
@@ -208,7 +210,7 @@ TEST_F(FileSystemTest, ReplacementAppearsWholeOnlyWhenCommitted) {
     EXPECT_TRUE(file.Write("bytes"));
     EXPECT_EQ(Slurp(root_ / "a.jpg"), "earlier");
     EXPECT_EQ(Names(root_).size(), 2u);  // the temporary lies beside it
-  }  // not committed: gone, and the earlier file stays
+  }                                      // not committed: gone, and the earlier file stays
   EXPECT_EQ(Slurp(root_ / "a.jpg"), "earlier");
   EXPECT_EQ(Names(root_), std::vector<std::string>{"a.jpg"});
 
@@ -280,7 +282,8 @@ TEST_F(FileSystemTest, CopyReplacesAndDeleteRemoves) {
 }
 
 TEST_F(FileSystemTest, FindEntriesMatchesWildcards) {
-  for (const char* name : {"a.flv", "B.FLV", "c.txt", "noext", "中文.flv", "ab.flv.tmp", "get_video"})
+  for (const char* name :
+       {"a.flv", "B.FLV", "c.txt", "noext", "中文.flv", "ab.flv.tmp", "get_video"})
     ASSERT_TRUE(files::WriteFile(Path(name), "x"));
   ASSERT_TRUE(files::CreateFolder(Path("sub.d")));
 
@@ -304,7 +307,8 @@ TEST_F(FileSystemTest, FindEntriesMatchesWildcards) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
     std::vector<std::string> names;
-    for (const auto& e : files::FindEntries(rootText_, ToGbk(c.pattern))) names.push_back(ToUtf8(e.name));
+    for (const auto& e : files::FindEntries(rootText_, ToGbk(c.pattern)))
+      names.push_back(ToUtf8(e.name));
     EXPECT_EQ(names, c.names);
   }
 
@@ -335,7 +339,8 @@ TEST_F(FileSystemTest, FindEntriesSkipsNamesThatGbkCannotHold) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
     std::vector<std::string> names;
-    for (const auto& e : files::FindEntries(rootText_, ToGbk(c.pattern))) names.push_back(ToUtf8(e.name));
+    for (const auto& e : files::FindEntries(rootText_, ToGbk(c.pattern)))
+      names.push_back(ToUtf8(e.name));
     EXPECT_EQ(names, c.names);
   }
 }

@@ -59,9 +59,10 @@ TEST(HtmlDocumentAccessor, AttachGoesThroughTheTableToTheSearch) {
 
   RecordingAccessor accessor;
   EXPECT_TRUE(accessor.AttachDocument(nullptr, &root));
-  EXPECT_EQ(accessor.calls, (std::vector<std::string>{"DocumentFromWindow root",
-                                                      "FindBrowserWindow root", "FindBrowserWindow a",
-                                                      "FindBrowserWindow a1", "FindBrowserWindow a11"}));
+  EXPECT_EQ(accessor.calls,
+            (std::vector<std::string>{"DocumentFromWindow root", "FindBrowserWindow root",
+                                      "FindBrowserWindow a", "FindBrowserWindow a1",
+                                      "FindBrowserWindow a11"}));
   EXPECT_EQ(accessor.Document(), a2->document());
   EXPECT_EQ(accessor.ReadProperty("innerText"), "first");
 

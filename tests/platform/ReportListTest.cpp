@@ -24,9 +24,7 @@ class ReportListTest : public ::testing::Test {
     }
     list.show();
   }
-  QPoint RowCentre(int row) {
-    return list.visualItemRect(list.topLevelItem(row)).center();
-  }
+  QPoint RowCentre(int row) { return list.visualItemRect(list.topLevelItem(row)).center(); }
   ReportList list;
 };
 
@@ -34,8 +32,8 @@ TEST_F(ReportListTest, CellsAndMarks) {
   EXPECT_EQ(list.RowCount(), 3);
   EXPECT_EQ(list.ColumnCount(), 2);
   EXPECT_EQ(list.Cell(1, 1), ToGbk("春游"));
-  EXPECT_EQ(list.Cell(3, 0), "");   // no such row
-  EXPECT_EQ(list.Cell(0, 2), "");   // no such column
+  EXPECT_EQ(list.Cell(3, 0), "");  // no such row
+  EXPECT_EQ(list.Cell(0, 2), "");  // no such column
   EXPECT_EQ(list.CheckMark(3), -1);
   list.SetCheckMark(1, 0);
   EXPECT_EQ(list.CheckMark(1), 0);

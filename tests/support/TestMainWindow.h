@@ -5,8 +5,8 @@
 
 #include <QLineEdit>
 #include <QStatusBar>
-#include <QTextBrowser>
 #include <QString>
+#include <QTextBrowser>
 #include <QWidget>
 
 #include "platform/MainWindowControls.h"

@@ -17,9 +17,9 @@
 #include <set>
 #include <thread>
 
+#include <gtest/gtest.h>
 #include <QByteArray>
 #include <QImage>
-#include <gtest/gtest.h>
 
 #include "net/PatternScan.h"
 #include "net/Text.h"
@@ -91,7 +91,8 @@ RawAnswer ReadAnswer(int fd, std::size_t maxBody = SIZE_MAX) {
   answer.body = data.substr(headEnd);
   answer.status = std::atoi(answer.head.c_str() + answer.head.find(' ') + 1);
   std::size_t length = answer.head.find("Content-Length: ");
-  if (length != std::string::npos) answer.contentLength = std::atol(answer.head.c_str() + length + 16);
+  if (length != std::string::npos)
+    answer.contentLength = std::atol(answer.head.c_str() + length + 16);
   return answer;
 }
 
@@ -189,8 +190,8 @@ const Account& Must(const char* qq) {
 }
 
 // Every account, plus a number that is none of them.
-const char* const kAllNumbers[] = {"20000", "20001", "20002", "20010", "20015", "20030", "20057",
-                                   "20300", "99999"};
+const char* const kAllNumbers[] = {"20000", "20001", "20002", "20010", "20015",
+                                   "20030", "20057", "20300", "99999"};
 
 class SampleSpaceTest : public ::testing::Test {
  protected:
@@ -232,10 +233,10 @@ TEST(SampleAccounts, CountsAndClosedSpace) {
     std::size_t articles;
     bool closed;
   };
-  for (const Case& c : {Case{"20000", 0, true}, Case{"20001", 8, false}, Case{"20002", 9, false},
-                        Case{"20015", 15, false}, Case{"20030", 30, false},
-                        Case{"20057", 57, false}, Case{"20300", 300, false},
-                        Case{"20010", 3, false}, Case{"20400", 0, false}}) {
+  for (const Case& c :
+       {Case{"20000", 0, true}, Case{"20001", 8, false}, Case{"20002", 9, false},
+        Case{"20015", 15, false}, Case{"20030", 30, false}, Case{"20057", 57, false},
+        Case{"20300", 300, false}, Case{"20010", 3, false}, Case{"20400", 0, false}}) {
     SCOPED_TRACE(c.qq);
     const Account& account = Must(c.qq);
     EXPECT_EQ(account.articles.size(), c.articles);
@@ -325,7 +326,8 @@ TEST_F(SampleSpaceTest, SummariesGiveTheCountAndOneRowPerArticle) {
     EXPECT_EQ(TextBetweenChecked(countAnswer, "{\"totalNum\":", ",\n\"hostFlag\"", found),
               std::to_string(count));
     EXPECT_EQ(found, 1);
-    EXPECT_EQ(MatchTexts(CleanSummaries(countAnswer), "<img(.*?)>").size(), std::min<size_t>(count, 1));
+    EXPECT_EQ(MatchTexts(CleanSummaries(countAnswer), "<img(.*?)>").size(),
+              std::min<size_t>(count, 1));
 
     Text listAnswer = Get(SummariesTarget(qq, std::to_string(count)));
     std::vector<Text> tags = MatchTexts(CleanSummaries(listAnswer), "<img(.*?)>");
@@ -475,8 +477,12 @@ TEST_F(SampleSpaceTest, TitleListPagesHoldFifteenEntriesAndPageByFrom) {
     std::vector<std::size_t> pageSizes;  // every page the title pass fetches
   };
   const std::vector<Case> cases = {
-      {"20000", {0}},          {"99999", {0}},           {"20001", {8}},
-      {"20002", {9}},          {"20015", {15, 0}},       {"20057", {15, 15, 15, 12}},
+      {"20000", {0}},
+      {"99999", {0}},
+      {"20001", {8}},
+      {"20002", {9}},
+      {"20015", {15, 0}},
+      {"20057", {15, 15, 15, 12}},
       {"20300", std::vector<std::size_t>(20, 15)},
   };
   for (Case c : cases) {
@@ -528,7 +534,8 @@ TEST_F(SampleSpaceTest, AlbumAndPhotoEntries) {
       const sample::Album& album = account->albums[i];
       EXPECT_EQ(TextBetween(entries[i], "<name>", "</name>"), album.name);
       EXPECT_EQ(TextBetween(entries[i], "<pre>", "</pre>"), space_->Url(album.cover));
-      EXPECT_EQ(TextBetween(entries[i], "<total>", "</total>"), std::to_string(album.photos.size()));
+      EXPECT_EQ(TextBetween(entries[i], "<total>", "</total>"),
+                std::to_string(album.photos.size()));
       EXPECT_EQ(TextBetween(entries[i], "<id>", "</id>"), album.id);
 
       std::vector<Text> photos =
@@ -591,10 +598,10 @@ TEST_F(SampleSpaceTest, FilesAreSmallValidImagesAndVideos) {
       ++kinds["video"];
       continue;
     }
-    const char* type = b.starts_with("GIF89a")            ? "gif"
-                       : b.starts_with("\xFF\xD8\xFF")    ? "jpeg"
+    const char* type = b.starts_with("GIF89a")              ? "gif"
+                       : b.starts_with("\xFF\xD8\xFF")      ? "jpeg"
                        : b.starts_with("\x89PNG\r\n\x1A\n") ? "png"
-                                                           : "other";
+                                                            : "other";
     ++kinds[type];
     EXPECT_NE(answer.head.find(std::string("Content-Type: image/") + type), std::string::npos);
     QImage image = QImage::fromData(QByteArray(b.data(), static_cast<int>(b.size())));

@@ -164,11 +164,11 @@ TEST_F(CacheScanTest, KindByKindThenSubfoldersDepthFirst) {
   const Text r = Root() + "\\";
   EXPECT_EQ(names, (std::vector<std::string>{"z.flv", "h.hlv", "k.f4v", "m.3gp", "a.mp4", "b.mp4",
                                              "inner.flv", "s1.flv", "s1.mp4", "d.flv", "s2.flv"}));
-  EXPECT_EQ(paths, (std::vector<std::string>{
-                       r + "z[1].flv", r + "h[1].hlv", r + "k[1].F4V", r + "m[1].3gp",
-                       r + "a[1].mp4", r + "b[1].mp4", r + "odd.flv\\inner[1].flv",
-                       r + "sub1\\s1[1].flv", r + "sub1\\s1[1].mp4", r + "sub1\\deep\\d[1].flv",
-                       r + "sub2\\s2[1].flv"}));
+  EXPECT_EQ(paths,
+            (std::vector<std::string>{
+                r + "z[1].flv", r + "h[1].hlv", r + "k[1].F4V", r + "m[1].3gp", r + "a[1].mp4",
+                r + "b[1].mp4", r + "odd.flv\\inner[1].flv", r + "sub1\\s1[1].flv",
+                r + "sub1\\s1[1].mp4", r + "sub1\\deep\\d[1].flv", r + "sub2\\s2[1].flv"}));
   // Root, empty, odd.flv, sub1, sub1\deep, sub2.
   EXPECT_EQ(entered, 6);
 }

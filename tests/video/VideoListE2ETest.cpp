@@ -7,15 +7,15 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "net/Conversions.h"
 #include "app/ProgramState.h"
+#include "net/Conversions.h"
 #include "net/ServiceHosts.h"
 #include "platform/Gbk.h"
 #include "support/TestDesktop.h"
+#include "support/TestMainWindow.h"
 #include "tools/SampleSpace.h"
 #include "video/VideoDiscovery.h"
 #include "video/VideoHandlers.h"
-#include "support/TestMainWindow.h"
 
 namespace {
 
@@ -185,9 +185,9 @@ TEST_F(VideoListE2ETest, EmptyNumberIsRefusedAfterTheListsAreEmptied) {
 TEST_F(VideoListE2ETest, FailedPagesEndThePassOrGiveNoRows) {
   const sample::Account& account = Must("20030");
   // Page 2 fails: the pass ends, the 15 articles of page 1 are still searched.
-  space.SetFault(TitleListRequestPath("20030", 2, Hosts().styleHost, Hosts().imageHost,
-                                      Hosts().blogHost),
-                 sample::Fault::NotFound404);
+  space.SetFault(
+      TitleListRequestPath("20030", 2, Hosts().styleHost, Hosts().imageHost, Hosts().blogHost),
+      sample::Fault::NotFound404);
   List("20030");
   EXPECT_EQ(Requests(kTitleList).size(), 2u);
   EXPECT_EQ(Requests(kArticle).size(), 15u);
@@ -203,8 +203,8 @@ TEST_F(VideoListE2ETest, FailedPagesEndThePassOrGiveNoRows) {
   EXPECT_EQ(Requests(kArticle).size(), 30u);
   const std::vector<VideoRow> rows = Rows();
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[1], (VideoRow{"2", account.articles[29].title,
-                               space.Url(account.articles[29].videos[0])}));
+  EXPECT_EQ(rows[1],
+            (VideoRow{"2", account.articles[29].title, space.Url(account.articles[29].videos[0])}));
 }
 
 TEST_F(VideoListE2ETest, StatusBarShowsThePassWhileRequestsRun) {
@@ -213,7 +213,8 @@ TEST_F(VideoListE2ETest, StatusBarShowsThePassWhileRequestsRun) {
   QObject::connect(window.statusBar, &QStatusBar::messageChanged,
                    [&](const QString& text) { seen.push_back(text); });
   List("20015");
-  EXPECT_TRUE(seen.contains(QStringLiteral("读取文章列表：第 2 页"))) << seen.join("|").toStdString();
+  EXPECT_TRUE(seen.contains(QStringLiteral("读取文章列表：第 2 页")))
+      << seen.join("|").toStdString();
   EXPECT_TRUE(seen.contains(QStringLiteral("查找视频 15/15"))) << seen.join("|").toStdString();
   // The credits come back when the job ends.
   EXPECT_TRUE(window.statusBar->currentMessage().isEmpty());

@@ -14,8 +14,8 @@
 #include <QStandardPaths>
 
 #include "app/MainWindow.h"
-#include "app/WidgetTestSupport.h"
 #include "app/ProgramState.h"
+#include "app/WidgetTestSupport.h"
 #include "net/ServiceHosts.h"
 #include "platform/Gbk.h"
 #include "platform/ReportList.h"

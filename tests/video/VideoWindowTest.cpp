@@ -14,17 +14,17 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include "net/Download.h"
 #include "app/ProgramState.h"
+#include "app/WidgetTestSupport.h"
+#include "net/Download.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
 #include "platform/QtText.h"
 #include "platform/VideoPlayerBox.h"
 #include "support/TestDesktop.h"
-#include "tools/SampleSpace.h"
 #include "support/TestMainWindow.h"
-#include "app/WidgetTestSupport.h"
+#include "tools/SampleSpace.h"
 #include "video/VideoHandlers.h"
 #include "video/VideoTexts.h"
 #include "video/VideoWindow.h"
@@ -130,8 +130,10 @@ TEST_F(VideoWindowTest, LayoutTextsTimerAndModality) {
   struct Place {
     const char* name;
     QRect rect;
-  } places[] = {{"标签2", {11, 3, 216, 24}},     {"超文本浏览框1", {8, 32, 472, 320}},
-                {"列表框1", {8, 359, 472, 72}},  {"列表框2", {7, 416, 472, 69}},
+  } places[] = {{"标签2", {11, 3, 216, 24}},
+                {"超文本浏览框1", {8, 32, 472, 320}},
+                {"列表框1", {8, 359, 472, 72}},
+                {"列表框2", {7, 416, 472, 69}},
                 {"标签1", {8, 437, 472, 32}}};
   for (const Place& p : places) {
     auto* control = w->findChild<QWidget*>(QString::fromUtf8(p.name));
@@ -142,9 +144,11 @@ TEST_F(VideoWindowTest, LayoutTextsTimerAndModality) {
   EXPECT_TRUE(w->PathList()->isHidden());
   EXPECT_FALSE(w->NameList()->isHidden());
   EXPECT_FALSE(w->NameList()->isSortingEnabled());
-  EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("标签1"))->text(),
-            QStringLiteral("先播放视频，等待加载完成后，双击检测出来的文件，即可下载（注意，必须完全加载了才双击"
-                           "下载，不然得到的只是当前加载的一部分视频而已）"));
+  EXPECT_EQ(
+      w->findChild<QLabel*>(QStringLiteral("标签1"))->text(),
+      QStringLiteral(
+          "先播放视频，等待加载完成后，双击检测出来的文件，即可下载（注意，必须完全加载了才双击"
+          "下载，不然得到的只是当前加载的一部分视频而已）"));
   QTimer* clock = w->findChild<QTimer*>(QStringLiteral("时钟1"));
   ASSERT_EQ(clock, w->Clock());
   EXPECT_EQ(clock->interval(), 5000);
@@ -181,18 +185,18 @@ TEST_F(VideoWindowTest, OpeningEmptiesOnlyTheVideoFilesOfTheProgramsOwnCacheFold
 
 TEST_F(VideoWindowTest, ScanListsDisplayNamesKindByKindThenSubfolders) {
   Open();
-  for (const char* f : {"clip[1].flv", "[1].flv", "Z[1].FLV", "a.mp4", "b[1].3gp", "c[1].f4v",
-                        "d[1].hlv", "note.txt", "sub/s[1].flv", "sub/inner/i[1].mp4",
-                        "视频[1].flv"})
+  for (const char* f :
+       {"clip[1].flv", "[1].flv", "Z[1].FLV", "a.mp4", "b[1].3gp", "c[1].f4v", "d[1].hlv",
+        "note.txt", "sub/s[1].flv", "sub/inner/i[1].mp4", "视频[1].flv"})
     PutCached(f);
   window_->RescanCache();
   EXPECT_EQ(Names(), (QStringList{"Z.flv", ".flv", "clip.flv", "视频.flv", "d.hlv", "c.f4v",
                                   "b.3gp", ".mp4", "s.flv", "i.mp4"}));
-  EXPECT_EQ(Paths(), (QStringList{CachePath("Z[1].FLV"), CachePath("[1].flv"),
-                                  CachePath("clip[1].flv"), CachePath("视频[1].flv"),
-                                  CachePath("d[1].hlv"), CachePath("c[1].f4v"),
-                                  CachePath("b[1].3gp"), CachePath("a.mp4"),
-                                  CachePath("sub/s[1].flv"), CachePath("sub/inner/i[1].mp4")}));
+  EXPECT_EQ(Paths(),
+            (QStringList{CachePath("Z[1].FLV"), CachePath("[1].flv"), CachePath("clip[1].flv"),
+                         CachePath("视频[1].flv"), CachePath("d[1].hlv"), CachePath("c[1].f4v"),
+                         CachePath("b[1].3gp"), CachePath("a.mp4"), CachePath("sub/s[1].flv"),
+                         CachePath("sub/inner/i[1].mp4")}));
   EXPECT_TRUE(BrowserCacheFolder().ends_with("\\"));
 
   // Every tick builds the lists anew: a file gone meanwhile is gone from the list.
@@ -260,16 +264,19 @@ TEST_F(VideoWindowTest, TitlesFromTheNetworkStayInsideTheVideoFolder) {
   window_->RescanCache();
   struct Case {
     Text title;
-  } cases[] = {{"..\\..\\escaped"}, {"..\\escaped"}, {"a\\..\\..\\..\\escaped"},
-               {"/tmp/escaped"}, {"sub\\dir"}};  // the last: a subfolder that does not exist
+  } cases[] = {{"..\\..\\escaped"},
+               {"..\\escaped"},
+               {"a\\..\\..\\..\\escaped"},
+               {"/tmp/escaped"},
+               {"sub\\dir"}};  // the last: a subfolder that does not exist
   for (const Case& c : cases) {
     desktop_.messages.clear();
     VideoTitle() = c.title;
     DoubleClick(0);
     EXPECT_EQ(desktop_.messages, QStringList{kFailed}) << c.title;
   }
-  for (const fs::path& p : {root_ / "escaped.flv", root_ / "dl20001" / "escaped.flv",
-                            fs::path("/tmp/escaped.flv")})
+  for (const fs::path& p :
+       {root_ / "escaped.flv", root_ / "dl20001" / "escaped.flv", fs::path("/tmp/escaped.flv")})
     EXPECT_FALSE(fs::exists(p)) << p;
   EXPECT_EQ(std::distance(fs::directory_iterator(VideoFolder()), {}), 0);
 }
@@ -277,8 +284,15 @@ TEST_F(VideoWindowTest, TitlesFromTheNetworkStayInsideTheVideoFolder) {
 TEST(CacheFileNameTest, NamedAsABrowserCacheNamesIt) {
   using namespace std::string_literals;
   // A box size, then "ftyp" and the brand.
-  const std::string mp4 = "\0\0\0\x18" "ftypisom"s, threeGp = "\0\0\0\x18" "ftyp3gp4"s,
-                    f4v = "\0\0\0\x18" "ftypf4v "s;
+  const std::string mp4 =
+                        "\0\0\0\x18"
+                        "ftypisom"s,
+                    threeGp =
+                        "\0\0\0\x18"
+                        "ftyp3gp4"s,
+                    f4v =
+                        "\0\0\0\x18"
+                        "ftypf4v "s;
   struct Case {
     const char* address;
     std::string head;
@@ -287,7 +301,7 @@ TEST(CacheFileNameTest, NamedAsABrowserCacheNamesIt) {
   } cases[] = {
       {"http://h/v/clip.flv", "", 1, "clip[1].flv"},
       {"http://h/v/clip.flv?x=1.mp4#f", "", 2, "clip[2].flv"},  // query and fragment dropped
-      {"http://h/play?vid=1", "FLV\x01", 1, "play[1].flv"},    // the body tells the kind
+      {"http://h/play?vid=1", "FLV\x01", 1, "play[1].flv"},     // the body tells the kind
       {"http://h/v/a.flv", mp4, 1, "a[1].mp4"},
       {"http://h/v/a", threeGp, 1, "a[1].3gp"},
       {"http://h/v/a.bin", f4v, 3, "a[3].f4v"},
@@ -360,7 +374,7 @@ TEST_F(OpenVideoWindowTest, EmptySaveLocationOrAddressOpensNothing) {
 
   desktop_.messages.clear();
   main_.saveRootBox->setText(QString::fromStdString((root_ / "dl").string()));
-  EXPECT_EQ(OpenFromRow(0), std::nullopt);  // empty address
+  EXPECT_EQ(OpenFromRow(0), std::nullopt);   // empty address
   EXPECT_EQ(OpenFromRow(-1), std::nullopt);  // no current row
   EXPECT_TRUE(desktop_.messages.isEmpty());
   EXPECT_TRUE(VideoAddress().empty());

@@ -8,6 +8,9 @@
 // beside the hosts, for every feature: the service limits anonymous visitors per address, and
 // more parallel requests buy little against its latency.
 inline constexpr int kParallelRequests = 6;
+// Videos the player streams at once, on workers of their own: a video may take minutes, and the
+// listings' page fetches must not wait behind it.
+inline constexpr int kParallelVideoStreams = 4;
 
 struct ServiceHosts {
   Text blog;       // scheme://host[:port] of the blog service

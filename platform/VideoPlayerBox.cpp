@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "net/Conversions.h"
+#include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
 #include "platform/QtText.h"
@@ -44,13 +45,13 @@ void Forget(const Text& path) {
   if (auto it = writing.find(path); it != writing.end()) writing.erase(it);
 }
 
-// The streams' own workers: a video may take minutes, and the shared pool has to stay free for
-// the page fetches of the listings. Owned by the application, which waits for them when it ends.
+// The streams' own workers (kParallelVideoStreams). Owned by the application, which waits for
+// them when it ends.
 QThreadPool* StreamPool() {
   static QPointer<QThreadPool> pool;
   if (!pool) {
     pool = new QThreadPool(QCoreApplication::instance());
-    pool->setMaxThreadCount(4);
+    pool->setMaxThreadCount(kParallelVideoStreams);
   }
   return pool;
 }

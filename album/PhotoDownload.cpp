@@ -33,16 +33,8 @@ void DownloadPhotos(QWidget* window) {
   const MainWindowControls* controls = ControlsOf(window);
   if (!controls) return;
   ReportList* photoList = controls->album.photoList;
-  // Nothing is trimmed: a box holding a blank is not empty.
-  if (SaveRootBoxText(window).isEmpty() || QqBoxText(window).isEmpty()) {
-    Desktop().ShowMessage(window, QStringLiteral("请先输入QQ号码并选择保存位置"));
-    return;
-  }
-  Desktop().ShowMessage(
-      window, QStringLiteral("点击确定开始下载日志，日志中图片过多或过大，可能造成软件假死，"
-                             "请耐心等待下载完成的提示即可，无需结束进程。"));
-  const std::optional<Text> accountFolder = ExactAccountFolder(window);
-  if (!accountFolder || !EnsureAccountFolder(window, *accountFolder)) return;
+  const std::optional<Text> accountFolder = ConfirmedAccountFolder(window);
+  if (!accountFolder) return;
 
   // Every row is read here, on this thread: the workers get an address and a path and never
   // look at the list.

@@ -188,15 +188,8 @@ void DownloadBlogs(QWidget* window) {
   ReportList* blogList = controls->blog.blogList;
   ReportList* pictureList = controls->blog.pictureList;
 
-  const Text saveRoot = SaveRootOf(window);
-  const Text qq = QqNumberOf(window);
-  if (saveRoot.empty() || qq.empty()) {
-    Desktop().ShowMessage(window, QStringLiteral("请先输入QQ号码并选择保存位置"));
-    return;
-  }
-  Desktop().ShowMessage(
-      window, QStringLiteral("点击确定开始下载日志，日志中图片过多或过大，可能造成软件假死，"
-                             "请耐心等待下载完成的提示即可，无需结束进程。"));
+  const std::optional<Text> accountFolder = ConfirmedAccountFolder(window);
+  if (!accountFolder) return;
 
   DownloadPool pool;
   BlogDownloadJob job;
@@ -204,10 +197,7 @@ void DownloadBlogs(QWidget* window) {
   job.blogList = blogList;
   job.pictureList = pictureList;
   job.pool = &pool;
-  job.qq = qq;
-  // Checked once, before anything is fetched: a folder that cannot be made is told, not ignored.
-  const std::optional<Text> accountFolder = ExactAccountFolder(window);
-  if (!accountFolder || !EnsureAccountFolder(window, *accountFolder)) return;
+  job.qq = QqNumberOf(window);
   job.accountFolder = *accountFolder;
 
   DownloadBlogPages(job);

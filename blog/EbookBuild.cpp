@@ -85,16 +85,9 @@ void BuildChmEbook(QWidget* window) {
   const MainWindowControls* controls = ControlsOf(window);
   if (!controls) return;
   ReportList* blogList = controls->blog.blogList;
-  if (SaveRootOf(window).empty() || QqNumberOf(window).empty()) {
-    Desktop().ShowMessage(window, QStringLiteral("请先输入QQ号码并选择保存位置"));
-    return;
-  }
-  const std::optional<Text> accountFolder = ExactAccountFolder(window);
+  const std::optional<Text> accountFolder =
+      ExistingAccountFolder(window, QStringLiteral("请先下载日志后再生成电子书！"));
   if (!accountFolder) return;
-  if (!files::Exists(*accountFolder)) {
-    Desktop().ShowMessage(window, QStringLiteral("请先下载日志后再生成电子书！"));
-    return;
-  }
   const Text qq = QqNumberOf(window);
   const Text& folder = *accountFolder;
   JobStatus status(window, QStringLiteral("电子书"));

@@ -50,16 +50,9 @@ void ExportPlainText(QWidget* window) {
   ReportList* blogList = controls->blog.blogList;
   QTextBrowser* box = controls->blog.browserBox;
 
-  if (SaveRootOf(window).empty() || QqNumberOf(window).empty()) {
-    Desktop().ShowMessage(window, QStringLiteral("请先输入QQ号码并选择保存位置"));
-    return;
-  }
-  const std::optional<Text> accountFolder = ExactAccountFolder(window);
+  const std::optional<Text> accountFolder =
+      ExistingAccountFolder(window, QStringLiteral("请先下载日志后再转换！"));
   if (!accountFolder) return;
-  if (!files::Exists(*accountFolder)) {
-    Desktop().ShowMessage(window, QStringLiteral("请先下载日志后再转换！"));
-    return;
-  }
   const Text txt = TextFolder(*accountFolder);
   if (!files::CreateFolder(txt)) {
     Desktop().ShowMessage(window, QStringLiteral("无法创建文本目录：%1").arg(ToQString(txt)));

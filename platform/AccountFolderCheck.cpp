@@ -88,3 +88,31 @@ bool EnsureAccountFolder(QWidget* window, const Text& accountFolder) {
   }
   return true;
 }
+
+bool InputsGiven(QWidget* window) {
+  if (!SaveRootBoxText(window).isEmpty() && !QqBoxText(window).isEmpty()) return true;
+  Desktop().ShowMessage(window, QStringLiteral("请先输入QQ号码并选择保存位置"));
+  return false;
+}
+
+std::optional<Text> ConfirmedAccountFolder(QWidget* window) {
+  if (!InputsGiven(window)) return std::nullopt;
+  Desktop().ShowMessage(
+      window, QStringLiteral("点击确定开始下载日志，日志中图片过多或过大，可能造成软件假死，"
+                             "请耐心等待下载完成的提示即可，无需结束进程。"));
+  // Checked once, before anything is fetched: a folder that cannot be made is told, not ignored.
+  std::optional<Text> folder = ExactAccountFolder(window);
+  if (!folder || !EnsureAccountFolder(window, *folder)) return std::nullopt;
+  return folder;
+}
+
+std::optional<Text> ExistingAccountFolder(QWidget* window, const QString& notThere) {
+  if (!InputsGiven(window)) return std::nullopt;
+  std::optional<Text> folder = ExactAccountFolder(window);
+  if (!folder) return std::nullopt;
+  if (!files::Exists(*folder)) {
+    Desktop().ShowMessage(window, notThere);
+    return std::nullopt;
+  }
+  return folder;
+}

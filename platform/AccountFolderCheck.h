@@ -15,6 +15,19 @@
 
 class QWidget;
 
+// False, after "请先输入QQ号码并选择保存位置", when the save location or the QQ number box is
+// empty. Nothing is trimmed: a box holding a blank is not empty.
+bool InputsGiven(QWidget* window);
+
+// The start of a download: the inputs given, the warning that the window may look busy (the
+// download starts when the user closes it), then the account folder, exact and made. Nothing
+// after a message.
+std::optional<Text> ConfirmedAccountFolder(QWidget* window);
+
+// The start of a job that works on what a download saved: the inputs given and exact, and the
+// account folder there; otherwise `notThere` is shown. Nothing after a message.
+std::optional<Text> ExistingAccountFolder(QWidget* window, const QString& notThere);
+
 // AccountFolder of the window's two boxes, or nothing (after a message) when either box holds a
 // character that GBK cannot hold.
 std::optional<Text> ExactAccountFolder(QWidget* window);

@@ -351,7 +351,9 @@ TEST_F(BlogDownloadE2E, ListedByTheCatalogueThenDownloaded) {
   for (int i = 0; i < static_cast<int>(account->articles.size()); ++i) {
     const auto page = Read(PagePath(i));
     ASSERT_TRUE(page) << i;
-    if (account->articles[i].pictures.empty()) EXPECT_EQ(*page, ExpectedPage(i)) << i;
+    if (account->articles[i].pictures.empty()) {
+      EXPECT_EQ(*page, ExpectedPage(i)) << i;
+    }
     EXPECT_EQ(page->find(space.Url("/pic/")), std::string::npos) << i;  // all shown locally
     pictures += account->articles[i].pictures.size();
   }

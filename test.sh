@@ -10,7 +10,8 @@ cmake -S . -B build -G Ninja -DQZ_BUILD_TESTS=ON -DQZ_BUILD_BENCH=ON
 cmake --build build
 cd build
 status=0
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 "$@" || status=1
+summary=$(mktemp)
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 "$@" | tee "$summary" || status=1
 
 echo "Each test program as a whole, in shuffled order:"
 failed=()
@@ -41,9 +42,15 @@ if command -v clang++ >/dev/null &&
    clang++ -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" >/dev/null 2>&1; then
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQZ_BUILD_FUZZ=ON
   cmake --build build-fuzz --target qz_fuzz_targets
-  ctest --test-dir build-fuzz -R '^fuzz\.' --output-on-failure || status=1
+  ctest --test-dir build-fuzz -R '^fuzz\.' --output-on-failure | tee -a "$summary" || status=1
 else
   echo "clang's libFuzzer is not at hand: the fuzz targets are not run"
 fi
 rm -rf "$probe"
+
+# One line for the whole run: every CTest case, the suite's and the fuzz targets'.
+read -r total failed < <(sed -n 's/.* \([0-9]*\) tests failed out of \([0-9]*\)$/\2 \1/p' "$summary" |
+  awk '{t += $1; f += $2} END {print t + 0, f + 0}')
+rm -f "$summary"
+echo "all: $((total - failed)) passed, $failed failed"
 exit $status

@@ -54,5 +54,14 @@ std::string ToUtf8(std::string_view gbk) {
 }
 
 std::optional<std::string> ToUtf8Strict(std::string_view gbk) {
+  // The converter takes 0x80 for the euro sign, one byte long, where the program's texts read a
+  // byte of 0x80 or above as the first of two: "\x80\\" would be one character to the text
+  // operations and a euro sign and a backslash to the file system. Only true lead bytes pass.
+  for (std::size_t i = 0; i < gbk.size(); ++i) {
+    const auto c = static_cast<unsigned char>(gbk[i]);
+    if (c < 0x80) continue;
+    if (c == 0x80 || c == 0xFF) return std::nullopt;
+    ++i;
+  }
   return Convert("UTF-8", "GBK", gbk, nullptr, true);
 }

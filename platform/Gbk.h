@@ -11,5 +11,6 @@
 Text ToGbk(std::string_view utf8);
 // GBK to UTF-8; a byte sequence that is not GBK becomes U+FFFD.
 std::string ToUtf8(std::string_view gbk);
-// GBK to UTF-8, or nothing when the bytes are not valid GBK.
+// GBK to UTF-8, or nothing when the bytes are not valid GBK (a lone lead byte, a pair that GBK
+// does not define, or a byte 0x80 or 0xFF, which the text operations would take for a lead byte).
 std::optional<std::string> ToUtf8Strict(std::string_view gbk);

@@ -70,6 +70,10 @@ TEST(NativePathTest, ConvertsGbkAndBackslashes) {
       {"a\\" + kTrail5C + "x.html", "a/" + kTrail5CUtf8 + "x.html"},
       {"a\\\x81", std::nullopt},      // lone lead byte
       {"a\\\xFF\xFF", std::nullopt},  // not GBK
+      // 0x80 is one byte to the converter (a euro sign) but a lead byte to the text operations:
+      // its 5C would be a separator on disk and part of a character everywhere else.
+      {"a\\\x80\\b", std::nullopt},
+      {"a\\\x80", std::nullopt},
       {"C:\\dl\\x", std::nullopt},    // a drive means nothing here
       {"", std::nullopt},
   };
@@ -89,6 +93,7 @@ TEST(SafeJoinTest, RefusesPartsThatLeaveTheFolder) {
       "..\\x",   "a\\..\\..\\x", ".",           "",      "\\abs", "C:\\x",
       "c:x",     "a\\\\b",       "a\\",         "a/b",   "..",    "/etc/passwd",
       "a\\.\\b", "a\\\x81",      "\xFF\xFE\\x", "x\\..", "../x",
+      "\x80\\x",  // a euro sign and a backslash on disk, one character to the text operations
   };
   for (const std::string& relative : refused) {
     SCOPED_TRACE(relative);

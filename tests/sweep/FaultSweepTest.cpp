@@ -122,8 +122,6 @@ Fault FaultOf(Hit h) {
 }
 
 const char* kQq = "20001";
-const QString kListedBlogs = QStringLiteral("共找到");
-const QString kDownloadDone = QStringLiteral("日志下载完成！");
 const QString kVideoSaved = QStringLiteral("下载成功");
 
 std::string Slurp(const fs::path& p) {
@@ -396,7 +394,7 @@ bool FaultTouches(Job job, Hit hit) {
   return true;
 }
 
-TEST_P(FaultSweep, NoCrashNoHangNothingOutsideNothingLostTruthfulMessage) {
+TEST_P(FaultSweep, JobUnderFault) {
   const auto [job, hit] = GetParam();
 
   const QString clean = Run(job, true);
@@ -443,9 +441,27 @@ TEST_P(FaultSweep, NoCrashNoHangNothingOutsideNothingLostTruthfulMessage) {
   if (!blockedTarget.empty()) EXPECT_EQ(Slurp(blockedTarget / "keep.txt"), "mine");
 
   // The outcome told truthfully.
-  if (FaultTouches(job, hit))
+  if (FaultTouches(job, hit)) {
     ExpectFailureTold(job, hit, clean, faulted);
-  else
+    // And how many: every page (the fault is on all of them), every photo the clean run left
+    // to fetch, or the one file whose name is held.
+    const bool one = hit == Hit::ExistingReadOnly;
+    QString count;
+    if (job == Job::DownloadBlogs && hit != Hit::UnwritableLocation)
+      count = QStringLiteral("其中 %1 篇日志").arg(one ? 1 : account->articles.size());
+    if (job == Job::DownloadPhotos && hit != Hit::UnwritableLocation) {
+      // Two rows of this account share a file with another row (two albums named 旅行) and
+      // are never saved. A photo is bytes without markers: a whole 200 answer is saved as
+      // served.
+      const int colliding = 2;
+      const bool servedAsIs = hit == Hit::ZeroByte || hit == Hit::NoMarkers;
+      const int failed = one ? 1 + colliding : servedAsIs ? colliding : listedPhotos - 3;
+      count = QStringLiteral("其中 %1 张相片未能保存").arg(failed);
+    }
+    if (job == Job::ExportText && one) count = QStringLiteral("其中 1 个文本文件未能写入");
+    EXPECT_TRUE(faulted.contains(count))
+        << faulted.toStdString() << " lacks " << count.toStdString();
+  } else
     EXPECT_EQ(faulted, clean);
   if (ServedAsIs(job, hit)) {
     const std::string copy = Slurp(FirstTarget(job));
@@ -457,7 +473,7 @@ TEST_P(FaultSweep, NoCrashNoHangNothingOutsideNothingLostTruthfulMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    JobsAndFaults, FaultSweep,
+    sweep, FaultSweep,
     ::testing::Combine(::testing::Values(Job::ListBlogs, Job::DownloadBlogs, Job::ExportText,
                                          Job::BuildEbook, Job::ListAlbums, Job::DownloadPhotos,
                                          Job::ListVideos, Job::SaveVideo),

@@ -24,6 +24,13 @@
 
 namespace {
 
+// Whether an answer holds an article at all: both body markers, in order.
+bool HasArticleBody(std::string_view answer) {
+  const std::size_t start = answer.find(kBlogBodyStart);
+  return start != std::string_view::npos &&
+         answer.find(kBlogBodyEnd, start + kBlogBodyStart.size()) != std::string_view::npos;
+}
+
 // A checked row of the blog list, read when the pass starts (user input waits while the job
 // runs, so the marks cannot change meanwhile).
 struct CheckedArticle {
@@ -91,6 +98,7 @@ void DownloadBlogPages(BlogDownloadJob& job) {
 
     ParseState& program = SharedParse();
     program.ParseBuffer = fetch.result();
+    const bool hasArticle = HasArticleBody(program.ParseBuffer);
     Text body = CutArticleBody(program.ParseBuffer);
 
     SavedBlogPage page;
@@ -117,7 +125,9 @@ void DownloadBlogPages(BlogDownloadJob& job) {
     page.text = BuildBlogPage(a.title, body, SavedPageIndexLink(a.category));
     if (auto folder = BlogCategoryFolder(job.accountFolder, a.category))
       files::CreateFolder(*folder);
-    if (page.path) page.written = files::WriteFile(*page.path, page.text);
+    // An answer without the article (failed, cut, an error page, a throttling notice) is no
+    // page: nothing is written over a page saved before, and the row is told as not saved.
+    if (page.path && hasArticle) page.written = files::WriteFile(*page.path, page.text);
     if (!page.written) ++job.failedPages;
     job.pages.push_back(std::move(page));
 

@@ -9,6 +9,7 @@
 #include "net/ServiceHosts.h"
 #include "platform/DesktopEffects.h"
 #include "platform/JobStatus.h"
+#include "platform/ListingFailure.h"
 #include "platform/MainWindowControls.h"
 #include "platform/MainWindowInputs.h"
 #include "platform/QtText.h"
@@ -16,8 +17,12 @@
 
 namespace {
 
-Text FetchAnswer(const Text& address) {
-  return RunWhilePainting([address] { return FetchPageText(address); });
+// The answer's text as FetchPageText gives it; the first failure is kept in `failure`, so that
+// a listing the service never gave is not told as an empty space.
+Text FetchAnswer(const Text& address, std::string& failure) {
+  const FetchResult r = RunWhilePainting([address] { return FetchPageChecked(address); });
+  if (failure.empty()) failure = PageFailure(r);
+  return PageTextOf(r);
 }
 
 }  // namespace
@@ -40,11 +45,12 @@ void FillBlogList(QWidget* window, const Text& qq) {
 
   ParseState& state = SharedParse();
   std::vector<BlogRow> rows;
+  std::string failure;
   {
     JobStatus status(window, QStringLiteral("读取日志列表…"));
-    state.ParseBuffer = FetchAnswer(Hosts().blog + CountRequestPath(qq));
+    state.ParseBuffer = FetchAnswer(Hosts().blog + CountRequestPath(qq), failure);
     const long long count = CutBlogCount(state.ParseBuffer);
-    const Text answer = FetchAnswer(Hosts().blog + ListRequestPath(qq, count));
+    const Text answer = FetchAnswer(Hosts().blog + ListRequestPath(qq, count), failure);
     state.ParseBuffer = answer;
     rows = CutBlogRows(answer);
   }
@@ -60,7 +66,11 @@ void FillBlogList(QWidget* window, const Text& qq) {
   }
   list->SetCurrentRow(0);
 
-  if (list->Cell(0, 0).empty())
+  if (!failure.empty())
+    Desktop().ShowMessage(window, ListingFailedMessage(QStringLiteral("日志列表"), failure,
+                                                       static_cast<long long>(rows.size()),
+                                                       QStringLiteral("篇日志")));
+  else if (list->Cell(0, 0).empty())
     Desktop().ShowMessage(window, ToQString(NoBlogMessage()));
   else
     Desktop().ShowMessage(window, ToQString(BlogCountMessage(static_cast<long long>(rows.size()))));

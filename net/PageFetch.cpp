@@ -311,6 +311,18 @@ Text FetchPageText(const Text& address) {
   return TextFromBytes(r.body);
 }
 
+Text PageTextOf(const FetchResult& result) {
+  if (!result.complete) return Text();
+  return TextFromBytes(result.body);
+}
+
+std::string PageFailure(const FetchResult& result) {
+  if (!result.complete) return result.reason.empty() ? std::string("传输失败") : result.reason;
+  if (result.httpStatus >= 400) return "HTTP " + std::to_string(result.httpStatus);
+  if (result.body.find('\0') != std::string::npos) return "回答中含有零字节，内容不全";
+  return std::string();
+}
+
 Bytes FetchBytes(const Text& address) {
   FetchResult r = FetchWhole(address, true);
   if (!r.complete) return Bytes();

@@ -44,6 +44,13 @@ FetchResult FetchBytesChecked(const Text& address);
 // As FetchPageText sends it; the body is kept whole (zero bytes included).
 FetchResult FetchPageChecked(const Text& address);
 
+// What FetchPageText makes of a checked page fetch: the body up to its first zero byte, the
+// empty text when the transfer failed.
+Text PageTextOf(const FetchResult& result);
+// Why a page fetch gave no sound answer (UTF-8, for messages): the transfer's failure, an error
+// status ("HTTP 404", "HTTP 429"), or a zero byte that cut the text short. Empty when sound.
+std::string PageFailure(const FetchResult& result);
+
 // A transfer whose body goes to the caller piece by piece instead of into memory.
 struct FetchStream {
   // Called once before the first piece (or at the end, for an empty body) with the final

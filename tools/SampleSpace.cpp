@@ -232,6 +232,10 @@ struct SampleSpace::Impl {
       }
       case Fault::TooManyRequests: SendThrottled(res, 429); return;
       case Fault::Unavailable: SendThrottled(res, 503); return;
+      case Fault::PlainText:
+        res.status = 200;
+        res.set_content("sample space: a plain answer without any marker\r\n", kTextHtml);
+        return;
       case Fault::None: break;
     }
     if (req.path.starts_with("/large/")) {

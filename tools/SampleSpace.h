@@ -29,6 +29,7 @@ enum class Fault {
   Huge,             // a chunked answer of 1 GiB, streamed without being held in memory
   TooManyRequests,  // status 429 with a Retry-After header (see SetRetryAfter)
   Unavailable,      // status 503 with a Retry-After header
+  PlainText,        // status 200 with a short plain text of no marker, tag or entry at all
 };
 
 struct SampleOptions {

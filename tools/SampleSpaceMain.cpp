@@ -2,9 +2,9 @@
 //                    [--fault PREFIX=KIND[:TIMES]]...
 // Serves the sample space on 127.0.0.1 until SIGINT or SIGTERM. The first line of standard
 // output is the port (useful with --port 0, which picks a free one). KIND is one of 404, cut,
-// stall, zero, huge, 429, 503 (the last two with a Retry-After of --retry-after seconds, 1 by
-// default); PREFIX is matched against the path and query of every request. With :TIMES only
-// the first TIMES matching requests get the fault. A file of any size is served streamed at
+// stall, zero, huge, plain, 429, 503 (the last two with a Retry-After of --retry-after seconds, 1
+// by default); PREFIX is matched against the path and query of every request. With :TIMES only the
+// first TIMES matching requests get the fault. A file of any size is served streamed at
 // /large/BYTES.
 
 #include <pthread.h>
@@ -21,11 +21,11 @@
 namespace {
 
 int Usage() {
-  std::fprintf(
-      stderr,
-      "usage: qzone-sample-space --port N [--latency MS] [--bandwidth BYTES_PER_S]\n"
-      "                          [--retry-after S]\n"
-      "                          [--fault PREFIX=404|cut|stall|zero|huge|429|503[:TIMES]]...\n");
+  std::fprintf(stderr,
+               "usage: qzone-sample-space --port N [--latency MS] [--bandwidth BYTES_PER_S]\n"
+               "                          [--retry-after S]\n"
+               "                          [--fault "
+               "PREFIX=404|cut|stall|zero|huge|plain|429|503[:TIMES]]...\n");
   return 2;
 }
 
@@ -52,7 +52,7 @@ bool ReadFault(const std::string& text, FaultOption& fault) {
   const std::pair<const char*, Fault> kinds[] = {
       {"404", Fault::NotFound404},     {"cut", Fault::CutMidBody}, {"stall", Fault::Stall},
       {"zero", Fault::ZeroByteInText}, {"huge", Fault::Huge},      {"429", Fault::TooManyRequests},
-      {"503", Fault::Unavailable}};
+      {"503", Fault::Unavailable},     {"plain", Fault::PlainText}};
   for (const auto& [name, f] : kinds) {
     if (kind == name) {
       fault = {text.substr(0, eq), f, times};

@@ -89,16 +89,18 @@ void VideoWindow::PrepareVideoWindow() {
   // The cache folder is this program's own, so emptying it touches no other program's files.
   BrowserCacheFolder() = ProgramVideoCacheFolder();
   PlayerBox()->SetCacheFolder(BrowserCacheFolder());
-  PlayerBox()->SetAddress(VideoAddress());
   ScanCacheFolder(BrowserCacheFolder());
   for (int i = 0; i < names_->count(); ++i) {
     names_->setCurrentRow(i);
     const Text path = ItemText(paths_, names_->currentRow());
-    // The file the player has just begun to write is the one this window is for.
+    // A file a player is still writing stays.
     if (!CacheFileBeingWritten(path) && LiesIn(path, BrowserCacheFolder())) files::DeleteFile(path);
   }
   names_->clear();
   paths_->clear();
+  // The player starts once the folder is emptied: a short video can arrive whole within the
+  // scan, and would otherwise be deleted as an old file.
+  PlayerBox()->SetAddress(VideoAddress());
 }
 
 void VideoWindow::RescanCache() {

@@ -26,8 +26,8 @@ class VideoWindow : public QDialog {
   explicit VideoWindow(QWidget* owner);
   ~VideoWindow() override;
 
-  // Shows the title, starts the player on VideoAddress, and empties the cache folder of its video
-  // files (those still being written stay).
+  // Shows the title, empties the cache folder of its video files (those still being written
+  // stay), then starts the player on VideoAddress.
   void PrepareVideoWindow();
   // A tick of the rescan clock: both lists emptied and filled again. A tick that falls due while a
   // scan runs is skipped.

@@ -195,6 +195,7 @@ TEST_F(AlbumListE2E, DoubleClickWithoutCurrentRowAsksForTheEmptyAlbum) {
   EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("该QQ总共有 0 张相片")});
 }
 
+// The failed list is told with its reason and the numbers are said to be incomplete.
 TEST_F(AlbumListE2E, FailedPhotoListGivesNoRowsAndTheListingGoesOn) {
   const sample::Account& account = *sample::FindAccount("20001");
   space.SetFault("/fcgi-bin/fcg_list_photo?uin=20001&albumid=" + account.albums[1].id,
@@ -202,7 +203,9 @@ TEST_F(AlbumListE2E, FailedPhotoListGivesNoRowsAndTheListingGoesOn) {
   List("20001");
   ExpectAlbumRows(account);
   ExpectPhotoRows(account, {0, 2, 3});
-  EXPECT_EQ(desktop.messages.value(0), QStringLiteral("该QQ总共有 4 个相册\r\n\r\n总共 6 张相片"));
+  EXPECT_EQ(desktop.messages,
+            QStringList{QStringLiteral("读取相册失败：HTTP 404（1 次读取未成功）\n"
+                                       "已列出的 6 张相片可能不全")});
 }
 
 }  // namespace

@@ -400,17 +400,17 @@ TEST_F(BlogDownloadE2E, PictureCutMidBodyLeavesNoBrokenFileAndIsCounted) {
   EXPECT_EQ(FilesOnDisk().size(), 4u);  // no temporary left behind
 }
 
-TEST_F(BlogDownloadE2E, FailedPageFetchStillWritesTitleAndBlankBody) {
+// An answer without the article is no page: nothing is written (a page saved by an earlier
+// download stays as it was) and the row is told as not saved.
+TEST_F(BlogDownloadE2E, FailedPageFetchWritesNoPageAndIsTold) {
   for (sample::Fault fault : {sample::Fault::NotFound404, sample::Fault::CutMidBody}) {
     ListAccount("20001", [](int row) { return row < 3; });
     space.ClearFaults();
     space.SetFault(ArticleRequest(0), fault);
     Download();
-    EXPECT_EQ(desktop.messages, (QStringList{kConfirm, kDone}));
-    const sample::Article& a = account->articles[0];
-    // Neither marker is found, so both cuts give the same text and the removal leaves a blank.
-    EXPECT_EQ(Read(PagePath(0)), BlogPageHead(SavedPageIndexLink(a.category)) + a.title +
-                                     "</div> <p><p><p>" + BlogPageTail());
+    EXPECT_EQ(desktop.messages,
+              (QStringList{kConfirm, kDone + QStringLiteral("\n其中 1 篇日志未能保存")}));
+    EXPECT_EQ(Read(PagePath(0)), std::nullopt);
     EXPECT_EQ(Read(PagePath(1)), ExpectedPage(1));
     // Only the third article's pictures are listed.
     ASSERT_EQ(window.pictureList->RowCount(), 3);
@@ -419,6 +419,14 @@ TEST_F(BlogDownloadE2E, FailedPageFetchStillWritesTitleAndBlankBody) {
     EXPECT_TRUE(fs::exists(
         Native(account->articles[2].category + "\\" + account->articles[2].title + "0.jpg")));
   }
+  // A page saved before survives a later failed fetch.
+  space.ClearFaults();
+  Download();
+  const std::optional<Bytes> saved = Read(PagePath(0));
+  ASSERT_TRUE(saved);
+  space.SetFault(ArticleRequest(0), sample::Fault::NotFound404);
+  Download();
+  EXPECT_EQ(Read(PagePath(0)), saved);
 }
 
 }  // namespace

@@ -105,21 +105,21 @@ TEST_F(BlogListE2ETest, ClosedSpaceIsToldByTheNoArticleMessage) {
       QStringList{QStringLiteral("很遗憾，没有找到文章，可能该空间没有设置为允许所有人访问！")});
 }
 
-TEST_F(BlogListE2ETest, FailedRequestsGiveTheNoArticleMessage) {
+// A listing the service did not give is told as a failure with its reason, never as a space
+// without articles.
+TEST_F(BlogListE2ETest, FailedRequestsAreToldAsFailuresWithTheirReason) {
   space.SetFault(kSummaries, sample::Fault::NotFound404);
   List("20001");
   EXPECT_EQ(list()->RowCount(), 0);
   EXPECT_EQ(space.CountRequests(SummariesRequest("20001", "0")), 1u);
-  EXPECT_EQ(
-      desktop.messages,
-      QStringList{QStringLiteral("很遗憾，没有找到文章，可能该空间没有设置为允许所有人访问！")});
+  EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("读取日志列表失败：HTTP 404")});
   // No server at all.
   space.Stop();
   List("20001");
   EXPECT_EQ(list()->RowCount(), 0);
-  EXPECT_EQ(
-      desktop.messages,
-      QStringList{QStringLiteral("很遗憾，没有找到文章，可能该空间没有设置为允许所有人访问！")});
+  ASSERT_EQ(desktop.messages.size(), 1);
+  EXPECT_TRUE(desktop.messages[0].startsWith(QStringLiteral("读取日志列表失败：")))
+      << desktop.messages[0].toStdString();
 }
 
 TEST_F(BlogListE2ETest, EmptyQqIsRefusedWithoutARequest) {

@@ -193,7 +193,10 @@ TEST_F(VideoListE2ETest, FailedPagesEndThePassOrGiveNoRows) {
   EXPECT_EQ(Requests(kArticle).size(), 15u);
   EXPECT_EQ(Rows(), (std::vector<VideoRow>{{"1", account.articles[1].title,
                                             space.Url(account.articles[1].videos[0])}}));
-  EXPECT_EQ(desktop.messages, QStringList{CountMessage(1)});
+  // Told as a failure, not as a space of one video.
+  EXPECT_EQ(desktop.messages,
+            QStringList{QStringLiteral("读取文章失败：HTTP 404（1 次读取未成功）\n"
+                                       "已列出的 1 个视频可能不全")});
 
   // A failed article gives no rows; the pass goes on.
   space.ClearFaults();
@@ -205,6 +208,11 @@ TEST_F(VideoListE2ETest, FailedPagesEndThePassOrGiveNoRows) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1],
             (VideoRow{"2", account.articles[29].title, space.Url(account.articles[29].videos[0])}));
+  ASSERT_EQ(desktop.messages.size(), 1);
+  EXPECT_TRUE(desktop.messages[0].startsWith(QStringLiteral("读取文章失败：")))
+      << desktop.messages[0].toStdString();
+  EXPECT_TRUE(desktop.messages[0].endsWith(QStringLiteral("已列出的 2 个视频可能不全")))
+      << desktop.messages[0].toStdString();
 }
 
 TEST_F(VideoListE2ETest, StatusBarShowsThePassWhileRequestsRun) {

@@ -1,9 +1,12 @@
 #include "platform/ChmCompiler.h"
 
+#include <sys/personality.h>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -91,14 +94,33 @@ bool RepairListingStart(const fs::path& chm) {
   return false;
 }
 
+// A line of a Free Pascal stack trace: "$" and a code address, which tells the user nothing.
+bool IsCodeAddress(const QByteArray& line) {
+  if (line.size() < 2 || line[0] != '$') return false;
+  for (qsizetype i = 1; i < line.size(); ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(line[i]))) return false;
+  return true;
+}
+
+// The last line of the output that says something: the error itself rather than the stack
+// addresses printed after it.
 QString LastLine(const QByteArray& output) {
   const QList<QByteArray> lines = output.split('\n');
   for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
     const QByteArray line = it->trimmed();
-    if (!line.isEmpty()) return ToQString(std::string_view(line.constData(), line.size()));
+    if (!line.isEmpty() && !IsCodeAddress(line))
+      return ToQString(std::string_view(line.constData(), line.size()));
   }
   return QString();
 }
+
+// Free Pascal's exit code for an unhandled exception.
+constexpr int kUnhandledException = 217;
+
+// chmcmd dies now and then with an access violation that depends on where its memory lands:
+// the same project compiles on another try. The first try runs with the address layout fixed
+// (which compiled every project we tried), the others with fresh layouts.
+constexpr int kTriesAfterCrash = 3;
 
 // Stages every file of the job; the reason when one cannot be.
 QString Stage(const ChmJob& job, const fs::path& stage) {
@@ -154,14 +176,16 @@ ChmOutcome ChmcmdCompiler::Compile(const ChmJob& job) {
   outcome.detail = Stage(job, stage);
   if (!outcome.detail.isEmpty()) return outcome;
   const fs::path compiled = stage / fs::path(job.compiledName);
-  outcome = Run(stage, job.project, compiled);
   // chmcmd's full-text indexer crashes on some pages whose words are all Chinese; the book is
   // then made without the search, and the note says so.
   static constexpr std::string_view kSearchOn = "\r\nFull-text search=Yes\r\n";
-  if (outcome.status == ChmOutcome::Status::Failed && outcome.ran &&
-      job.project.find(kSearchOn) != Text::npos) {
+  const bool searchOn = job.project.find(kSearchOn) != Text::npos;
+  // With the search on, a crash is most likely the indexer's own: no second try, the next run
+  // goes without the search.
+  outcome = Run(stage, job.project, compiled, searchOn ? 1 : kTriesAfterCrash);
+  if (outcome.status == ChmOutcome::Status::Failed && outcome.ran && searchOn) {
     const Text withoutSearch = ReplaceAll(job.project, kSearchOn, "\r\nFull-text search=No\r\n");
-    ChmOutcome second = Run(stage, withoutSearch, compiled);
+    ChmOutcome second = Run(stage, withoutSearch, compiled, kTriesAfterCrash);
     if (second.status == ChmOutcome::Status::Written) {
       outcome = second;
       outcome.note = QStringLiteral("编译器无法为这些页面建立全文搜索，电子书不含全文搜索");
@@ -187,11 +211,9 @@ ChmOutcome ChmcmdCompiler::Compile(const ChmJob& job) {
   return outcome;
 }
 
-ChmOutcome ChmcmdCompiler::Run(const fs::path& stage, const Text& project,
-                               const fs::path& compiled) {
+ChmOutcome ChmcmdCompiler::Run(const fs::path& stage, const Text& project, const fs::path& compiled,
+                               int tries) {
   ChmOutcome outcome;
-  std::error_code ec;
-  fs::remove(compiled, ec);
   // The project's own name is only passed on the command line, so it is written under the
   // name's UTF-8 form; everything it names carries its GBK name.
   const QString projectName = QStringLiteral("工程.hhp");
@@ -199,10 +221,25 @@ ChmOutcome ChmcmdCompiler::Run(const fs::path& stage, const Text& project,
     outcome.detail = QStringLiteral("无法写入临时文件：%1").arg(projectName);
     return outcome;
   }
+  for (int t = 0; t < tries; ++t) {
+    bool crashed = false;
+    outcome = RunOnce(stage, projectName, compiled, t == 0, crashed);
+    if (!crashed) break;
+  }
+  return outcome;
+}
 
+ChmOutcome ChmcmdCompiler::RunOnce(const fs::path& stage, const QString& projectName,
+                                   const fs::path& compiled, bool fixedLayout, bool& crashed) {
+  ChmOutcome outcome;
+  std::error_code ec;
+  fs::remove(compiled, ec);
   QProcess process;
   process.setProgram(program_);
   process.setArguments({QStringLiteral("--no-html-scan"), projectName});
+  if (fixedLayout)
+    process.setChildProcessModifier(
+        [] { ::personality(::personality(0xffffffff) | ADDR_NO_RANDOMIZE); });
   process.setWorkingDirectory(QString::fromStdString(stage.string()));
   process.setProcessChannelMode(QProcess::MergedChannels);
 
@@ -240,6 +277,8 @@ ChmOutcome ChmcmdCompiler::Run(const fs::path& stage, const Text& project,
   const bool made = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
                     fs::is_regular_file(compiled, ec) && fs::file_size(compiled, ec) > 0;
   if (!made) {
+    crashed =
+        process.exitStatus() == QProcess::CrashExit || process.exitCode() == kUnhandledException;
     outcome.detail = !last.isEmpty() ? last
                      : process.exitStatus() == QProcess::CrashExit
                          ? QStringLiteral("编译器异常退出")

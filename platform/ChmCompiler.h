@@ -50,15 +50,21 @@ class ChmCompiler {
 // project there, runs `<program> --no-html-scan 工程.hhp` in it, moves the e-book to the target
 // and removes the staging folder. When chmcmd fails with full-text search on, it is run once
 // more without it (its indexer crashes on some all-Chinese pages); the outcome's note says so.
+// A crash that comes and goes with the memory layout is tried again.
 class ChmcmdCompiler : public ChmCompiler {
  public:
   explicit ChmcmdCompiler(QString program = QStringLiteral("chmcmd"), int limitMs = 30 * 60 * 1000);
   ChmOutcome Compile(const ChmJob& job) override;
 
  private:
-  // One run on a staged folder; Written when `compiled` was made.
+  // Writes the project into the staged folder and runs the compiler on it, up to `tries` times
+  // while it crashes; Written when `compiled` was made.
   ChmOutcome Run(const std::filesystem::path& stage, const Text& project,
-                 const std::filesystem::path& compiled);
+                 const std::filesystem::path& compiled, int tries);
+  // One run; `fixedLayout` turns address randomisation off for it. `crashed` tells an
+  // unhandled exception apart from an ordinary failure.
+  ChmOutcome RunOnce(const std::filesystem::path& stage, const QString& projectName,
+                     const std::filesystem::path& compiled, bool fixedLayout, bool& crashed);
   QString program_;
   int limitMs_;
 };

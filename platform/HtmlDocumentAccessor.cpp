@@ -14,7 +14,13 @@ bool IsBrowserWindow(const QWidget* widget) {
 
 // The root element's properties: the whole document's visible text and its markup.
 Text ReadRootProperty(const QTextDocument& document, const Text& name) {
-  if (name == "innerText") return FromQString(document.toPlainText());
+  if (name == "innerText") {
+    // Qt stands a picture in the plain text as U+FFFC, which has no GBK form and would come out
+    // as "?"; a browser's visible text has nothing for a picture.
+    QString text = document.toPlainText();
+    text.remove(QChar::ObjectReplacementCharacter);
+    return FromQString(text);
+  }
   if (name == "outerHTML") return FromQString(document.toHtml());
   return Text();
 }

@@ -20,9 +20,12 @@ ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSortingEnabled(false);
   setAllColumnsShowFocus(true);
-  // Grid lines between cells; the selection is drawn only while the list has the focus.
+  // Grid lines between cells; the selection is drawn only while the list has the focus. The
+  // cells give up 2 px of the style's padding on each side, so that a three-digit row number
+  // still fits beside the check box in a 50 px column.
   setStyleSheet(
-      "QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }"
+      "QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8;"
+      " padding-left: -2px; padding-right: -2px; }"
       "QTreeView::item:selected:active { background: palette(highlight);"
       " color: palette(highlighted-text); }"
       "QTreeView::item:selected:!active { background: transparent; color: palette(text); }");

@@ -16,10 +16,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the sample space could not start\n");
     return 1;
   }
-  // The program against the sample space instead of the real services (./run.sh --sample): starts
-  // the sample space on a free port of 127.0.0.1, points the service hosts at it and runs the
-  // program, whose status bar then says that it talks to the sample space. The accounts to try are
-  // listed in tools/SampleSpace.h.
   std::fflush(stdout);
   SetHosts(LocalServiceHosts(space.BaseUrl()));
   const std::string base = space.BaseUrl();

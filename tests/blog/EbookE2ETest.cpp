@@ -413,7 +413,29 @@ class BrokenCompiler : public EbookE2E {
     Build();
     SetCompiler(nullptr);
   }
+  // An executable script in the test folder; `$0.count` counts its calls.
+  QString Script(const char* name, const char* body) {
+    const QString path = tmp.path() + "/" + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        "#!/bin/sh\nn=$(cat \"$0.count\" 2>/dev/null || echo 0)\n"
+        "echo $((n + 1)) > \"$0.count\"\n");
+    f.write(body);
+    f.close();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+  }
+  int Calls(const QString& script) {
+    QFile f(script + ".count");
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toInt() : 0;
+  }
 };
+
+// What chmcmd prints when it dies: the error, then the stack addresses.
+constexpr char kChmcmdCrash[] =
+    "echo 'An unhandled exception occurred at $0000000000450DC6:'\n"
+    "echo 'EAccessViolation: Access violation'\necho '  $0000000000450DC6'\nexit 217\n";
 
 TEST_F(BrokenCompiler, MissingCompilerIsToldAndNothingClaimsSuccess) {
   BuildWith(tmp.path() + "/no-such-chmcmd");
@@ -463,6 +485,55 @@ TEST_F(BrokenCompiler, FailingCompilerIsToldWithItsLastLine) {
                 "电子书未能生成：CHM编译器出错。\nEAccessViolation: Access violation")});
   EXPECT_FALSE(fs::exists(Native(G("小明的日志.chm"))));
   ExpectProjectFilesGone();
+}
+
+// chmcmd's access violations come and go with its memory layout: a crashed run is tried again,
+// and the message names the error, not a stack address.
+TEST_F(BrokenCompiler, CrashIsTriedAgainAndToldByItsError) {
+  if (QStandardPaths::findExecutable("chmcmd").isEmpty()) GTEST_SKIP() << "chmcmd missing";
+  const QString noSearch =
+      kDone + QStringLiteral("\n编译器无法为这些页面建立全文搜索，电子书不含全文搜索");
+  {
+    SCOPED_TRACE("crashes twice, then compiles");
+    const QString script =
+        Script("chmcmd crashing twice", (std::string("if [ \"$n\" -lt 2 ]; then\n") + kChmcmdCrash +
+                                         "fi\nexec setarch \"$(uname -m)\" -R chmcmd \"$@\"\n")
+                                            .c_str());
+    BuildWith(script);
+    // The run with the search once, the run without it twice.
+    EXPECT_EQ(Calls(script), 3);
+    EXPECT_EQ(desktop.messages, QStringList{noSearch});
+    EXPECT_TRUE(fs::is_regular_file(Native(G("小明的日志.chm"))));
+    ExpectProjectFilesGone();
+  }
+  desktop.messages.clear();
+  fs::remove(Native(G("小明的日志.chm")));
+  {
+    SCOPED_TRACE("crashes every time");
+    const QString script = Script("chmcmd always crashing", kChmcmdCrash);
+    BuildWith(script);
+    EXPECT_EQ(Calls(script), 4);
+    EXPECT_EQ(desktop.messages,
+              QStringList{QStringLiteral(
+                  "电子书未能生成：CHM编译器出错。\nEAccessViolation: Access violation")});
+    EXPECT_FALSE(fs::exists(Native(G("小明的日志.chm"))));
+    ExpectProjectFilesGone();
+  }
+}
+
+// The first run of each project has its address layout fixed (personality ADDR_NO_RANDOMIZE),
+// the layout under which chmcmd compiled every project we tried.
+TEST_F(BrokenCompiler, FirstRunHasAFixedAddressLayout) {
+  if (QStandardPaths::findExecutable("chmcmd").isEmpty()) GTEST_SKIP() << "chmcmd missing";
+  const QString script = Script("chmcmd fixed layout only",
+                                (std::string("p=$(cat /proc/$$/personality)\n"
+                                             "if [ $(( 0x$p & 0x40000 )) -eq 0 ]; then\n") +
+                                 kChmcmdCrash + "fi\nexec chmcmd \"$@\"\n")
+                                    .c_str());
+  BuildWith(script);
+  ASSERT_EQ(desktop.messages.size(), 1);
+  EXPECT_TRUE(desktop.messages[0].startsWith(kDone)) << desktop.messages[0].toStdString();
+  EXPECT_TRUE(fs::is_regular_file(Native(G("小明的日志.chm"))));
 }
 
 }  // namespace

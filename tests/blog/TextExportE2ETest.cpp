@@ -119,6 +119,8 @@ TEST_F(TextExportE2E, EveryRowCheckedOrNotGetsTheVisibleTextOfItsOwnPage) {
     EXPECT_NE(text->find(OwnSentence(i)), Text::npos) << i;
     EXPECT_NE(text->find(G("全文完。")), Text::npos) << i;
     EXPECT_NE(text->find(G("返回目录")), Text::npos) << i;
+    // The articles of 20001 hold pictures but no question mark: a picture leaves no "?".
+    EXPECT_EQ(text->find('?'), Text::npos) << i;
     for (const char* markup : {"<", ">", "src=", "href", "&nbsp;", "<p>"})
       EXPECT_EQ(text->find(markup), Text::npos) << i << " " << markup;
     for (int j = 0; j < n; ++j)

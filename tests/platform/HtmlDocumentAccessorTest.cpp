@@ -128,6 +128,23 @@ TEST(HtmlDocumentAccessor, RootPropertiesAndTheDocumentsOwn) {
     EXPECT_EQ(accessor.ReadProperty(name), "") << name;
 }
 
+// A saved page shows its pictures between paragraphs; their place in the visible text is empty,
+// not a stand-in character that GBK turns into "?".
+TEST(HtmlDocumentAccessor, PicturesLeaveNothingInTheVisibleText) {
+  QWidget root;
+  Browser(&root, "b",
+          QStringLiteral("<p>前一段</p><p><img src=\"a.jpg\" /></p><p>说明 <img src=\"b.GIF\">"
+                         "文字</p><p>后一段</p>"));
+  HtmlDocumentAccessor accessor;
+  ASSERT_TRUE(accessor.AttachDocument(nullptr, &root));
+  const Text text = accessor.ReadProperty("innerText");
+  EXPECT_EQ(text.find('?'), Text::npos) << text;
+  EXPECT_TRUE(ToUtf8Strict(text)) << "GBK bytes";
+  EXPECT_EQ(ToUtf8Strict(text)->find("\xEF\xBF\xBC"), std::string::npos);
+  for (const char* words : {"前一段", "说明 文字", "后一段"})
+    EXPECT_NE(text.find(ToGbk(words)), Text::npos) << words;
+}
+
 TEST(HtmlDocumentAccessor, TheProgramsReaderIsCreatedOnceAndFreed) {
   HtmlDocumentAccessor* first = &DocumentReader();
   CreateDocumentReader();

@@ -2,6 +2,7 @@
 // row, and what a click on a row or on the empty space below the rows leaves current.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -69,6 +70,37 @@ TEST_F(ReportListTest, ClickOnRowMakesItCurrentAndClickBelowTheRowsLeavesNone) {
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(20, list.viewport()->height() - 5));
   EXPECT_EQ(list.CurrentRow(), -1);
   EXPECT_EQ(clicked.count(), 2);
+}
+
+// The blog list's 编号 column is 50 px wide with a check box in front of the number: an account
+// of a few hundred articles must still show its row numbers whole, not "2…". The cell painted
+// in the narrow column must look as it does in a wide one.
+TEST(ReportListNumbers, ThreeDigitRowNumbersFitBesideTheCheckBox) {
+  QFont song;
+  song.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei"),
+                    QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Droid Sans Fallback")});
+  song.setPixelSize(14);
+  for (const char* number : {"9", "99", "280", "300"}) {
+    auto cell = [&](int width) {
+      ReportList list;
+      list.setFont(song);
+      list.SetColumns({"编号", "日志标题"}, {width, 100});
+      list.SetShowsCheckBoxes(true);
+      list.resize(320, 120);
+      const int row = list.InsertRow();
+      list.SetCell(row, 0, number);
+      list.SetCheckMark(row, 1);
+      // No current cell: its focus frame would end at the column's edge in one and not the other.
+      list.setFocusPolicy(Qt::NoFocus);
+      list.setCurrentItem(nullptr);
+      list.show();
+      QApplication::processEvents();
+      const QRect rect = list.visualItemRect(list.topLevelItem(row));
+      // The narrow column's right grid line and the pixel before it are left out.
+      return list.viewport()->grab(QRect(rect.left(), rect.top(), 47, rect.height())).toImage();
+    };
+    EXPECT_TRUE(cell(50) == cell(200)) << number;
+  }
 }
 
 }  // namespace

@@ -15,18 +15,6 @@
 #include "platform/QtText.h"
 #include "platform/ReportList.h"
 
-namespace {
-
-// The answer's text as FetchPageText gives it; the first failure is kept in `failure`, so that
-// a listing the service never gave is not told as an empty space.
-Text FetchAnswer(const Text& address, std::string& failure) {
-  const FetchResult r = RunWhilePainting([address] { return FetchPageChecked(address); });
-  if (failure.empty()) failure = PageFailure(r);
-  return PageTextOf(r);
-}
-
-}  // namespace
-
 void ListBlogs(QWidget* window) { FillBlogList(window, QqNumberOf(window)); }
 
 void FillBlogList(QWidget* window, const Text& qq) {
@@ -45,12 +33,12 @@ void FillBlogList(QWidget* window, const Text& qq) {
 
   ParseState& state = SharedParse();
   std::vector<BlogRow> rows;
-  std::string failure;
+  ListingFetches fetches;
   {
     JobStatus status(window, QStringLiteral("读取日志列表…"));
-    state.ParseBuffer = FetchAnswer(Hosts().blog + CountRequestPath(qq), failure);
+    state.ParseBuffer = fetches.Fetch(Hosts().blog + CountRequestPath(qq));
     const long long count = CutBlogCount(state.ParseBuffer);
-    const Text answer = FetchAnswer(Hosts().blog + ListRequestPath(qq, count), failure);
+    const Text answer = fetches.Fetch(Hosts().blog + ListRequestPath(qq, count));
     state.ParseBuffer = answer;
     rows = CutBlogRows(answer);
   }
@@ -66,10 +54,11 @@ void FillBlogList(QWidget* window, const Text& qq) {
   }
   list->SetCurrentRow(0);
 
-  if (!failure.empty())
-    Desktop().ShowMessage(window, ListingFailedMessage(QStringLiteral("日志列表"), failure,
-                                                       static_cast<long long>(rows.size()),
-                                                       QStringLiteral("篇日志")));
+  if (fetches.Failed() > 0)
+    Desktop().ShowMessage(
+        window,
+        ListingFailedMessage(QStringLiteral("日志列表"), fetches.FirstReason(),
+                             static_cast<long long>(rows.size()), QStringLiteral("篇日志")));
   else if (list->Cell(0, 0).empty())
     Desktop().ShowMessage(window, ToQString(NoBlogMessage()));
   else

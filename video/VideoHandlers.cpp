@@ -19,25 +19,6 @@
 #include "video/VideoTexts.h"
 #include "video/VideoWindow.h"
 
-namespace {
-
-// The answer's text as FetchPageText gives it; a failed or unsound answer is counted, with the
-// first reason, so that a listing the service never gave is not told as a space without videos.
-struct Failures {
-  int count = 0;
-  std::string first;
-  std::string Reason() const { return first + "（" + std::to_string(count) + " 次读取未成功）"; }
-};
-Text FetchAnswer(const Text& address, Failures& failures) {
-  const FetchResult r = RunWhilePainting([address] { return FetchPageChecked(address); });
-  if (std::string why = PageFailure(r); !why.empty()) {
-    if (failures.count++ == 0) failures.first = std::move(why);
-  }
-  return PageTextOf(r);
-}
-
-}  // namespace
-
 void ListVideos(QWidget* window) {
   // What the user did before the click is handled first, once.
   QCoreApplication::processEvents();
@@ -55,7 +36,7 @@ void ListVideos(QWidget* window) {
   }
 
   JobStatus status(window, QStringLiteral("读取文章列表…"));
-  Failures failures;
+  ListingFetches fetches;
   const ServiceHosts hosts = Hosts();
 
   // Title pass: pages of 15 until one holds 14 entries or fewer.
@@ -64,7 +45,7 @@ void ListVideos(QWidget* window) {
     status.Show(QStringLiteral("读取文章列表：第 %1 页").arg(page));
     const Text path =
         TitleListRequestPath(qq, page, hosts.styleHost, hosts.imageHost, hosts.blogHost);
-    const Text answer = FetchAnswer(hosts.blog + path, failures);
+    const Text answer = fetches.Fetch(hosts.blog + path);
     const std::vector<TitleRow> rows = CutTitleRows(answer, page);
     for (const TitleRow& r : rows) {
       const int row = titles->InsertRow();
@@ -83,7 +64,7 @@ void ListVideos(QWidget* window) {
     titles->SetCurrentRow(k);
     const int current = titles->CurrentRow();
     const Text blogId = titles->Cell(current, 3);
-    const Text page = FetchAnswer(hosts.blog + ArticleRequestPath(qq, blogId), failures);
+    const Text page = fetches.Fetch(hosts.blog + ArticleRequestPath(qq, blogId));
     for (const Text& address : CutVideoAddresses(page)) {
       const int row = videos->InsertRow();
       videos->SetCell(row, 2, address);
@@ -93,8 +74,8 @@ void ListVideos(QWidget* window) {
     }
   }
 
-  if (failures.count > 0)
-    Desktop().ShowMessage(window, ListingFailedMessage(QStringLiteral("文章"), failures.Reason(),
+  if (fetches.Failed() > 0)
+    Desktop().ShowMessage(window, ListingFailedMessage(QStringLiteral("文章"), fetches.Reason(),
                                                        running - 1, QStringLiteral("个视频")));
   else
     Desktop().ShowMessage(window, ToQString(VideoCountMessage(running - 1)));

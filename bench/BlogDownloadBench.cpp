@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/ProgramState.h"
+#include "bench/BenchSetup.h"
 #include "blog/BlogDownload.h"
 #include "blog/BlogHandlers.h"
 #include "net/Conversions.h"
@@ -26,29 +27,14 @@
 #include "tools/SampleSpace.h"
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
   const int latencyMs = argc > 1 ? std::atoi(argv[1]) : 20;
   const std::string qq = argc > 2 ? argv[2] : "20300";
-
-  const sample::Account* account = sample::FindAccount(qq);
-  if (!account) {
-    std::fprintf(stderr, "no sample account %s\n", qq.c_str());
-    return 2;
-  }
-  sample::SampleSpace space(sample::SampleOptions{latencyMs, 0});
-  if (space.Start() <= 0) {
-    std::fprintf(stderr, "the sample space did not start\n");
-    return 2;
-  }
-  SetHosts(LocalServiceHosts(space.BaseUrl()));
-  CreateProgramState();
-  TestDesktop desktop;  // boxes are answered at once and remembered
-
-  QTemporaryDir tmp;
-  TestMainWindow w;
-  w.SetQq(QString::fromStdString(qq));
-  w.SetSaveRoot(tmp.path() + "/dl");
+  BenchSetup setup(argc, argv, qq, latencyMs);
+  if (!setup.Ready()) return 2;
+  const sample::Account* account = &setup.Account();
+  sample::SampleSpace& space = setup.Space();
+  TestDesktop& desktop = setup.Desktop();
+  TestMainWindow& w = setup.Window();
   FillBlogRows(w.blogList, *account);
   std::size_t pictures = 0;
   for (const sample::Article& a : account->articles) pictures += a.pictures.size();
@@ -87,6 +73,5 @@ int main(int argc, char** argv) {
     for (const QString& m : desktop.messages)
       std::fprintf(stderr, "  message: %s\n", m.toUtf8().constData());
   }
-  FreeProgramState();
   return ok ? 0 : 1;
 }

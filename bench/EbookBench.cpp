@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/ProgramState.h"
+#include "bench/BenchSetup.h"
 #include "blog/BlogHandlers.h"
 #include "net/ServiceHosts.h"
 #include "platform/QtText.h"
@@ -33,36 +34,21 @@ double TimeMs(F job) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
   const std::string qq = argc > 1 ? argv[1] : "20300";
-  const sample::Account* account = sample::FindAccount(qq);
-  if (!account) {
-    std::fprintf(stderr, "no sample account %s\n", qq.c_str());
-    return 2;
-  }
-  sample::SampleSpace space;
-  if (space.Start() <= 0) {
-    std::fprintf(stderr, "the sample space did not start\n");
-    return 2;
-  }
-  SetHosts(LocalServiceHosts(space.BaseUrl()));
-  CreateProgramState();
-  TestDesktop desktop;
-
-  QTemporaryDir tmp;
-  const QString saveRoot = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tmp.path() + "/dl";
-  TestMainWindow w;
-  w.SetQq(QString::fromStdString(qq));
-  w.SetSaveRoot(saveRoot);
+  const QString saveRoot = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+  BenchSetup setup(argc, argv, qq, 0, saveRoot);
+  if (!setup.Ready()) return 2;
+  const sample::Account* account = &setup.Account();
+  TestDesktop& desktop = setup.Desktop();
+  TestMainWindow& w = setup.Window();
   FillBlogRows(w.blogList, *account);
   DownloadBlogs(&w);
 
   desktop.messages.clear();
   const double ebookMs = TimeMs([&] { BuildChmEbook(&w); });
   const QString ebookMessage = desktop.messages.value(0);
-  const QString book = saveRoot + QString::fromStdString(qq) + "/" + ToQString(account->nickname) +
-                       QStringLiteral("的日志.chm");
+  const QString book = w.saveRootBox->text() + QString::fromStdString(qq) + "/" +
+                       ToQString(account->nickname) + QStringLiteral("的日志.chm");
   desktop.messages.clear();
   const double textMs = TimeMs([&] { ExportPlainText(&w); });
   const QString textMessage = desktop.messages.value(0);

@@ -22,6 +22,7 @@
 
 #include "album/AlbumHandlers.h"
 #include "app/ProgramState.h"
+#include "bench/BenchSetup.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
@@ -56,35 +57,20 @@ int FileCount(const QString& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
   const int latencyMs = argc > 1 ? std::atoi(argv[1]) : 20;
   const std::string qq = argc > 2 ? argv[2] : "20400";
-
-  const sample::Account* account = sample::FindAccount(qq);
-  if (!account) {
-    std::fprintf(stderr, "no sample account %s\n", qq.c_str());
-    return 2;
-  }
-  sample::SampleSpace space(sample::SampleOptions{latencyMs, 0});
-  if (space.Start() <= 0) {
-    std::fprintf(stderr, "the sample space did not start\n");
-    return 2;
-  }
-  SetHosts(LocalServiceHosts(space.BaseUrl()));
-  CreateProgramState();
-  TestDesktop desktop;  // boxes are answered at once and remembered
-
-  QTemporaryDir tmp;
-  TestMainWindow w;
-  w.SetQq(QString::fromStdString(qq));
-  w.SetSaveRoot(tmp.path() + "/dl");
+  BenchSetup setup(argc, argv, qq, latencyMs);
+  if (!setup.Ready()) return 2;
+  const sample::Account* account = &setup.Account();
+  sample::SampleSpace& space = setup.Space();
+  TestDesktop& desktop = setup.Desktop();
+  TestMainWindow& w = setup.Window();
   ListAlbums(&w);
   const int photos = Program().PhotoTotal;
 
   // aria2c gets the rows' addresses, each with its own output file, and the same parallelism.
-  const QString ariaDir = tmp.path() + "/aria2";
-  const std::string listFile = (tmp.path() + "/urls.txt").toStdString();
+  const QString ariaDir = setup.TemporaryFolder() + "/aria2";
+  const std::string listFile = (setup.TemporaryFolder() + "/urls.txt").toStdString();
   {
     std::ofstream list(listFile);
     for (int row = 0; row < photos; ++row)
@@ -106,7 +92,7 @@ int main(int argc, char** argv) {
   for (const auto& [request, n] : times)
     if (n != 1) ++repeated;
   int wrong = 0;
-  const Text accountFolder = FromQString(tmp.path() + "/dl") + qq;
+  const Text accountFolder = FromQString(setup.TemporaryFolder() + "/dl") + qq;
   for (std::size_t k = 0, row = 0; k < account->albums.size(); ++k) {
     const sample::Album& a = account->albums[k];
     for (std::size_t j = 0; j < a.photos.size(); ++j, ++row) {
@@ -158,6 +144,5 @@ int main(int argc, char** argv) {
     for (const QString& m : desktop.messages)
       std::fprintf(stderr, "  message: %s\n", m.toUtf8().constData());
   }
-  FreeProgramState();
   return ok ? 0 : 1;
 }

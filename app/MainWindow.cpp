@@ -87,11 +87,11 @@ void MainWindow::SetUpFonts() {
 
 void MainWindow::SetUpLists() {
   const QFont song = SongFont(14);
-  for (const ControlSpec& spec : MainWindowControlTable()) {
-    if (spec.kind != ControlSpec::Kind::ReportList) continue;
-    auto* list = findChild<ReportList*>(QString::fromUtf8(spec.name));
-    list->SetColumns(spec.columns, spec.widths);
-    list->SetShowsCheckBoxes(spec.checkBoxes);
+  for (const ControlSpec& entry : MainWindowControlTable()) {
+    if (entry.kind != ControlSpec::Kind::ReportList) continue;
+    auto* list = findChild<ReportList*>(QString::fromUtf8(entry.name));
+    list->SetColumns(entry.columns, entry.widths);
+    list->SetShowsCheckBoxes(entry.checkBoxes);
     list->setFont(song);
   }
 }

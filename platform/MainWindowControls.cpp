@@ -132,9 +132,9 @@ const MainWindowControls* ControlsOf(QWidget* window) {
 }
 
 void CreateControlsFromTable(QWidget* parent) {
-  for (const ControlSpec& spec : MainWindowControlTable()) {
+  for (const ControlSpec& entry : MainWindowControlTable()) {
     QWidget* w = nullptr;
-    switch (spec.kind) {
+    switch (entry.kind) {
       case Kind::Tabs: w = new QTabWidget(parent); break;
       case Kind::Label: w = new QLabel(parent); break;
       case Kind::LineEdit: w = new QLineEdit(parent); break;
@@ -145,12 +145,12 @@ void CreateControlsFromTable(QWidget* parent) {
       case Kind::TextBrowser: w = new QTextBrowser(parent); break;
       case Kind::ReportList: {
         auto* list = new ReportList(parent);
-        list->SetColumns(spec.columns, spec.widths);
-        list->SetShowsCheckBoxes(spec.checkBoxes);
+        list->SetColumns(entry.columns, entry.widths);
+        list->SetShowsCheckBoxes(entry.checkBoxes);
         w = list;
         break;
       }
     }
-    w->setObjectName(QString::fromUtf8(spec.name));
+    w->setObjectName(QString::fromUtf8(entry.name));
   }
 }

@@ -333,13 +333,13 @@ TEST_F(MainWindowLayout, DesignHoldsEveryControlOfTheTableWithItsKind) {
   const MainWindowControls c = FindMainWindowControls(&window, &missing);
   EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
   EXPECT_EQ(ControlsOf(&window)->blog.blogList, c.blog.blogList);
-  for (const ControlSpec& spec : MainWindowControlTable()) {
-    if (spec.kind != ControlSpec::Kind::ReportList) continue;
-    SCOPED_TRACE(spec.name);
-    auto* list = Find<ReportList>(spec.name);
+  for (const ControlSpec& entry : MainWindowControlTable()) {
+    if (entry.kind != ControlSpec::Kind::ReportList) continue;
+    SCOPED_TRACE(entry.name);
+    auto* list = Find<ReportList>(entry.name);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->ColumnCount(), spec.columns.size());
-    EXPECT_EQ(list->ShowsCheckBoxes(), spec.checkBoxes);
+    EXPECT_EQ(list->ColumnCount(), entry.columns.size());
+    EXPECT_EQ(list->ShowsCheckBoxes(), entry.checkBoxes);
   }
 }
 

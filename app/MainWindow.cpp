@@ -87,8 +87,8 @@ void MainWindow::SetUpFonts() {
 
 void MainWindow::SetUpLists() {
   const QFont song = SongFont(14);
-  for (const ControlSpec& entry : MainWindowControlTable()) {
-    if (entry.kind != ControlSpec::Kind::ReportList) continue;
+  for (const ControlEntry& entry : MainWindowControlTable()) {
+    if (entry.kind != ControlEntry::Kind::ReportList) continue;
     auto* list = findChild<ReportList*>(QString::fromUtf8(entry.name));
     list->SetColumns(entry.columns, entry.widths);
     list->SetShowsCheckBoxes(entry.checkBoxes);

@@ -15,7 +15,7 @@
 
 namespace {
 
-using Kind = ControlSpec::Kind;
+using Kind = ControlEntry::Kind;
 
 template <class T>
 void Find(QWidget* window, const char* name, T*& member, QStringList* missing) {
@@ -26,9 +26,9 @@ void Find(QWidget* window, const char* name, T*& member, QStringList* missing) {
 
 }  // namespace
 
-const std::vector<ControlSpec>& MainWindowControlTable() {
+const std::vector<ControlEntry>& MainWindowControlTable() {
   using namespace design;
-  static const std::vector<ControlSpec> table = {
+  static const std::vector<ControlEntry> table = {
       {kTabs, Kind::Tabs},
       {kQqLabel, Kind::Label},
       {kQqBox, Kind::LineEdit},
@@ -132,7 +132,7 @@ const MainWindowControls* ControlsOf(QWidget* window) {
 }
 
 void CreateControlsFromTable(QWidget* parent) {
-  for (const ControlSpec& entry : MainWindowControlTable()) {
+  for (const ControlEntry& entry : MainWindowControlTable()) {
     QWidget* w = nullptr;
     switch (entry.kind) {
       case Kind::Tabs: w = new QTabWidget(parent); break;

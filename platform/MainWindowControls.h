@@ -76,7 +76,7 @@ MainWindowControls FindMainWindowControls(QWidget* window, QStringList* missing 
 const MainWindowControls* ControlsOf(QWidget* window);
 
 // One control of the main window as its design gives it.
-struct ControlSpec {
+struct ControlEntry {
   enum class Kind {
     Tabs,
     Label,
@@ -96,7 +96,7 @@ struct ControlSpec {
 };
 // Every control that the program's code reaches, with its kind and, for the report lists, their
 // columns.
-const std::vector<ControlSpec>& MainWindowControlTable();
+const std::vector<ControlEntry>& MainWindowControlTable();
 
 // Creates every control of the table as a plain child of `parent` (no layout, no design), for
 // windows that stand in for the main window in tests and tools.

@@ -333,8 +333,8 @@ TEST_F(MainWindowLayout, DesignHoldsEveryControlOfTheTableWithItsKind) {
   const MainWindowControls c = FindMainWindowControls(&window, &missing);
   EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
   EXPECT_EQ(ControlsOf(&window)->blog.blogList, c.blog.blogList);
-  for (const ControlSpec& entry : MainWindowControlTable()) {
-    if (entry.kind != ControlSpec::Kind::ReportList) continue;
+  for (const ControlEntry& entry : MainWindowControlTable()) {
+    if (entry.kind != ControlEntry::Kind::ReportList) continue;
     SCOPED_TRACE(entry.name);
     auto* list = Find<ReportList>(entry.name);
     ASSERT_NE(list, nullptr);

@@ -23,24 +23,32 @@ inline void PressLeft(QWidget* w, QPoint at = QPoint(-1, -1), bool release = fal
 }
 
 // Runs `act` on the modal window once one is open, from inside its event loop, and records
-// whether one ever opened. Gives up after a generous number of turns.
+// whether one ever opened. Gives up after a generous number of turns, and at the latest when it
+// goes out of scope: a modal window of a later test must never meet `act`, whose captures may be
+// gone by then.
 class WhenModalOpens {
  public:
   explicit WhenModalOpens(std::function<void(QWidget*)> act)
-      : state_(std::make_shared<State>(State{false, std::move(act)})) {
+      : state_(std::make_shared<State>(State{false, true, std::move(act)})) {
     Arm(state_, 500);
   }
+  ~WhenModalOpens() { state_->armed = false; }
+  WhenModalOpens(const WhenModalOpens&) = delete;
+  WhenModalOpens& operator=(const WhenModalOpens&) = delete;
   bool Opened() const { return state_->opened; }
 
  private:
   struct State {
     bool opened;
+    bool armed;
     std::function<void(QWidget*)> act;
   };
   static void Arm(std::shared_ptr<State> state, int turnsLeft) {
     QTimer::singleShot(0, [state, turnsLeft] {
+      if (!state->armed) return;
       if (QWidget* modal = QApplication::activeModalWidget()) {
         state->opened = true;
+        state->armed = false;
         state->act(modal);
       } else if (turnsLeft > 0) {
         Arm(state, turnsLeft - 1);

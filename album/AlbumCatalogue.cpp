@@ -1,16 +1,8 @@
 #include "album/AlbumCatalogue.h"
 
-#include "net/Conversions.h"
-#include "net/ParseState.h"
-#include "net/PatternScan.h"
 #include "platform/Gbk.h"
-
-namespace {
-
-constexpr std::string_view kAlbumEntry = "<id>(.*?)</total>";
-constexpr std::string_view kPhotoEntry = "<pic>(.*?)</uploadtime>";
-
-}  // namespace
+#include "text/Conversions.h"
+#include "text/PatternScan.h"
 
 Text AlbumListPath(const Text& qq) { return JoinTexts({"/fcgi-bin/fcg_list_album?uin=", qq}); }
 
@@ -19,14 +11,13 @@ Text PhotoListPath(const Text& qq, const Text& albumId) {
 }
 
 std::vector<AlbumRow> CutAlbumRows(const Text& answer) {
-  SharedParse().ParseBuffer = answer;
-  const int n = ScanMatches(kAlbumEntry);
+  const std::vector<Text> entries = MatchTexts(answer, kAlbumEntryPattern);
   std::vector<AlbumRow> rows;
-  rows.reserve(static_cast<std::size_t>(n > 0 ? n : 0));
-  for (int i = 1; i <= n; ++i) {
+  rows.reserve(entries.size());
+  for (std::size_t i = 1; i <= entries.size(); ++i) {
     // Cells come from the entry alone: a marker outside it is not found.
-    const Text m = MatchText(i - 1);
-    rows.push_back({NumberToText(i), TextBetween(m, "<name>", "</name>"),
+    const Text& m = entries[i - 1];
+    rows.push_back({NumberToText(static_cast<long long>(i)), TextBetween(m, "<name>", "</name>"),
                     TextBetween(m, "<pre>", "</pre>"), TextBetween(m, "<total>", "</total>"),
                     TextBetween(m, "<id>", "</id>")});
   }
@@ -34,14 +25,13 @@ std::vector<AlbumRow> CutAlbumRows(const Text& answer) {
 }
 
 std::vector<PhotoRow> CutPhotoRows(const Text& answer, const Text& albumName) {
-  SharedParse().ParseBuffer = answer;
-  const int n = ScanMatches(kPhotoEntry);
+  const std::vector<Text> entries = MatchTexts(answer, kPhotoEntryPattern);
   std::vector<PhotoRow> rows;
-  rows.reserve(static_cast<std::size_t>(n > 0 ? n : 0));
-  for (int j = 1; j <= n; ++j) {
-    const Text m = MatchText(j - 1);
-    rows.push_back({NumberToText(j), TextBetween(m, "<name>", "</name>"), albumName,
-                    TextBetween(m, "<uploadtime>", "</uploadtime>"),
+  rows.reserve(entries.size());
+  for (std::size_t j = 1; j <= entries.size(); ++j) {
+    const Text& m = entries[j - 1];
+    rows.push_back({NumberToText(static_cast<long long>(j)), TextBetween(m, "<name>", "</name>"),
+                    albumName, TextBetween(m, "<uploadtime>", "</uploadtime>"),
                     TextBetween(m, "<origin_url>", "</origin_url>")});
   }
   return rows;

@@ -4,9 +4,10 @@
 // (album/AlbumHandlers.h) put the rows into the two lists.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "net/Text.h"
+#include "text/Text.h"
 
 // Path and query of the album-list request. qq is used exactly as given: nothing is trimmed or
 // escaped.
@@ -30,11 +31,13 @@ struct PhotoRow {
   Text address;
 };
 
-// The album entries ("<id>(.*?)</total>") of an album-list answer, in answer order. Works through
-// the shared parse state (net/ParseState.h), which keeps the answer and its matches afterwards.
+// One album entry of the album-list answer, one photo entry of a photo-list answer.
+inline constexpr std::string_view kAlbumEntryPattern = "<id>(.*?)</total>";
+inline constexpr std::string_view kPhotoEntryPattern = "<pic>(.*?)</uploadtime>";
+
+// The album entries of an album-list answer, in answer order.
 std::vector<AlbumRow> CutAlbumRows(const Text& answer);
-// The photo entries ("<pic>(.*?)</uploadtime>") of a photo-list answer, numbered from 1, each
-// carrying albumName. Through the shared parse state too.
+// The photo entries of a photo-list answer, numbered from 1, each carrying albumName.
 std::vector<PhotoRow> CutPhotoRows(const Text& answer, const Text& albumName);
 
 // The listing's messages, as GBK texts.

@@ -1,21 +1,20 @@
 // The download side of the album tab: DownloadPhotos on the download engine's pool.
-#include <QWidget>
 #include <set>
 
 #include "album/AlbumCatalogue.h"
 #include "album/AlbumHandlers.h"
+#include "album/PhotoCount.h"
 #include "album/PhotoPaths.h"
-#include "app/ProgramState.h"
+#include "jobs/AccountFolderCheck.h"
+#include "jobs/MainWindowInputs.h"
 #include "net/Download.h"
-#include "platform/AccountFolderCheck.h"
-#include "platform/DesktopEffects.h"
-#include "platform/DownloadPool.h"
+#include "net/DownloadPool.h"
 #include "platform/FileSystem.h"
-#include "platform/JobStatus.h"
-#include "platform/MainWindowControls.h"
-#include "platform/MainWindowInputs.h"
-#include "platform/QtText.h"
-#include "platform/ReportList.h"
+#include "widgets/DesktopEffects.h"
+#include "widgets/JobStatus.h"
+#include "widgets/QtText.h"
+#include "widgets/ReportList.h"
+#include "widgets/Waits.h"
 
 namespace {
 
@@ -29,16 +28,14 @@ QFuture<DownloadOutcome> NotFetched(const char* reasonUtf8) {
 
 }  // namespace
 
-void DownloadPhotos(QWidget* window) {
-  const MainWindowControls* controls = ControlsOf(window);
-  if (!controls) return;
-  ReportList* photoList = controls->album.photoList;
-  const std::optional<Text> accountFolder = ConfirmedAccountFolder(window);
+void DownloadPhotos(const AlbumControls& c) {
+  ReportList* photoList = c.photoList;
+  const std::optional<Text> accountFolder = ConfirmedAccountFolder(c.main);
   if (!accountFolder) return;
 
   // Every row is read here, on this thread: the workers get an address and a path and never
   // look at the list.
-  const int total = Program().PhotoTotal;
+  const int total = PhotoTotal();
   DownloadPool pool;
   std::vector<QFuture<DownloadOutcome>> downloads;
   downloads.reserve(static_cast<std::size_t>(total > 0 ? total : 0));
@@ -71,14 +68,15 @@ void DownloadPhotos(QWidget* window) {
 
   DownloadTally tally;
   {
-    JobStatus status(window, QStringLiteral("相片"));
+    JobStatus status(c.main.statusBar, QStringLiteral("相片"));
     // The selection follows the photos as they end, as it followed the rows they were read from.
     WaitForDownloads(downloads, status, tally,
                      [photoList](std::size_t row, const DownloadOutcome&) {
                        photoList->SetCurrentRow(static_cast<int>(row));
                      });
   }
-  Desktop().ShowMessage(window, ToQString(PhotosDoneMessage(tally.AlreadyThere(), tally.Failed(),
-                                                            tally.MostCommonReason())));
-  OpenAccountFolder(window);
+  Desktop().ShowMessage(
+      c.main.window,
+      ToQString(PhotosDoneMessage(tally.AlreadyThere(), tally.Failed(), tally.MostCommonReason())));
+  OpenAccountFolder(c.main);
 }

@@ -1,7 +1,7 @@
 #include "album/PhotoPaths.h"
 
-#include "net/Conversions.h"
 #include "platform/FileSystem.h"
+#include "text/Conversions.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "net/Text.h"
+#include "text/Text.h"
 
 // AccountFolder\album name; nothing when the album name is not a single safe name.
 std::optional<Text> AlbumFolderPath(const Text& accountFolder, const Text& albumName);

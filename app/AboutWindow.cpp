@@ -5,10 +5,9 @@
 #include "app/Fonts.h"
 #include "app/ProgramIcon.h"
 #include "app/WindowPlacement.h"
-#include "platform/ClickableLabel.h"
-#include "platform/DesignNames.h"
-#include "platform/ProgramAddress.h"
+#include "net/ProgramAddress.h"
 #include "ui_AboutWindow.h"
+#include "widgets/ClickableLabel.h"
 
 namespace {
 // 331 x 127 outer, less a single fixed border and the caption.
@@ -19,9 +18,9 @@ constexpr int kClientHeight = 101;
 AboutWindow::AboutWindow(QWidget* owner) : QDialog(owner), ui_(new Ui::AboutWindow) {
   ui_->setupUi(this);
   SetUpInformationWindow(this, kClientWidth, kClientHeight);
-  auto* icon = findChild<QLabel*>(QString::fromUtf8(design::kAboutIcon));
-  auto* text = findChild<QLabel*>(QString::fromUtf8(design::kAboutText));
-  auto* address = findChild<LinkBox*>(QString::fromUtf8(design::kAboutAddress));
+  QLabel* icon = ui_->图片框1;
+  QLabel* text = ui_->标签1;
+  LinkBox* address = ui_->网址;
   icon->setPixmap(ProgramIcon().pixmap(32, 32));
   // The design sets the label's five lines 12 px apart, so that "作者主页：" ends on the line of
   // the address box. The Chinese fonts at hand space their lines wider; one pixel less of

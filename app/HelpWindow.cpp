@@ -2,7 +2,6 @@
 
 #include "app/Fonts.h"
 #include "app/WindowPlacement.h"
-#include "platform/DesignNames.h"
 #include "ui_HelpWindow.h"
 
 namespace {
@@ -15,11 +14,8 @@ HelpWindow::HelpWindow(QWidget* owner) : QDialog(owner), ui_(new Ui::HelpWindow)
   ui_->setupUi(this);
   SetUpInformationWindow(this, kClientWidth, kClientHeight);
   const QFont heading = YaHeiFont(14);
-  for (const char* heading_name :
-       {design::kHelpBlogHeading, design::kHelpAlbumHeading, design::kHelpVideoHeading})
-    findChild<QLabel*>(QString::fromUtf8(heading_name))->setFont(heading);
-  connect(findChild<QPushButton*>(QString::fromUtf8(design::kHelpClose)), &QPushButton::clicked,
-          this, &HelpWindow::CloseHelpWindow);
+  for (QLabel* label : {ui_->标签1, ui_->标签2, ui_->标签12}) label->setFont(heading);
+  connect(ui_->按钮1, &QPushButton::clicked, this, &HelpWindow::CloseHelpWindow);
   CentreOnScreen(this);
 }
 

@@ -17,14 +17,13 @@
 #include "app/ProgramIcon.h"
 #include "app/WindowPlacement.h"
 #include "blog/BlogHandlers.h"
-#include "platform/DesignNames.h"
-#include "platform/DesktopEffects.h"
-#include "platform/MainWindowControls.h"
-#include "platform/MainWindowInputs.h"
-#include "platform/ProgramAddress.h"
-#include "platform/ReportList.h"
+#include "jobs/MainWindowInputs.h"
+#include "net/ProgramAddress.h"
 #include "ui_MainWindow.h"
 #include "video/VideoHandlers.h"
+#include "widgets/ClickableLabel.h"
+#include "widgets/DesktopEffects.h"
+#include "widgets/ReportList.h"
 
 namespace {
 
@@ -37,7 +36,10 @@ constexpr int kStatusBarHeight = 20;
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(new Ui::MainWindow) {
   ui_->setupUi(this);
-  c_ = ControlsOf(this);
+  controls_ = {this, ui_->编辑框1, ui_->保存位置, ui_->状态条1};
+  blog_ = {controls_, ui_->超级列表框_日志, ui_->超级列表框2, ui_->超文本浏览框1};
+  albums_ = {controls_, ui_->超级列表框_相册, ui_->超级列表框_相片};
+  videos_ = {controls_, ui_->超级列表框_视频, ui_->超级列表框_日志1};
   setWindowIcon(ProgramIcon());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -48,10 +50,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(new Ui::MainW
   SetUpLists();
   SetUpStatusBar();
   SetUpLinks();
-  c_->main.tabs->setCurrentIndex(0);
+  ui_->选择夹1->setCurrentIndex(0);
   // Page controls start 21 px below the tab control's top edge, so the tabs must stay about 20 px
   // tall or the pages would cut the top of their group boxes.
-  c_->main.tabs->setStyleSheet(QStringLiteral(
+  ui_->选择夹1->setStyleSheet(QStringLiteral(
       "QTabWidget::pane { border: 1px solid #9a9a9a; top: -1px; background: palette(window); }"
       "QTabBar::tab { height: 17px; padding: 0px 6px; border: 1px solid #9a9a9a;"
       "  border-bottom: none; border-top-left-radius: 2px; border-top-right-radius: 2px;"
@@ -60,12 +62,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(new Ui::MainW
       "QTabBar::tab:selected { background: palette(window); margin-top: 0px; height: 19px; }"));
   RememberPagePlaces();
   // The working lists lie behind the lists the user sees.
-  c_->video.titleList->stackUnder(c_->video.videoList);
+  ui_->超级列表框_日志1->stackUnder(ui_->超级列表框_视频);
   // The window-level controls lie on top of the tab control.
-  const WindowControls& m = c_->main;
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{m.qqLabel, m.qqBox, m.saveRootLabel, m.saveRootBox, m.browse,
-                                       m.helpLink, m.supportLink, m.contactLink, m.openFolder})
+  for (QWidget* w : std::initializer_list<QWidget*>{ui_->标签1, ui_->编辑框1, ui_->标签2,
+                                                    ui_->保存位置, ui_->浏览, ui_->使用说明,
+                                                    ui_->联系作者1, ui_->联系作者, ui_->到目录})
     w->raise();
 
   BuildTrayMenu();
@@ -75,45 +76,76 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(new Ui::MainW
 
 MainWindow::~MainWindow() = default;
 
+QTabWidget* MainWindow::Tabs() const { return ui_->选择夹1; }
+
+QLabel* MainWindow::CreditPanel(int number) const {
+  const QList<QLabel*> panels = ui_->状态条1->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+  return number >= 1 && number <= panels.size() ? panels[number - 1] : nullptr;
+}
+
 void MainWindow::SetUpFonts() {
   const QFont yaHei = YaHeiFont(12);
   for (QWidget* w : findChildren<QPushButton*>()) w->setFont(yaHei);
-  const WindowControls& m = c_->main;
   for (QWidget* w :
-       std::initializer_list<QWidget*>{m.qqBox, m.saveRootBox, m.qqLabel, m.saveRootLabel})
+       std::initializer_list<QWidget*>{ui_->编辑框1, ui_->保存位置, ui_->标签1, ui_->标签2})
     w->setFont(yaHei);
-  m.statusBar->setFont(SongFont(12));
+  ui_->状态条1->setFont(SongFont(12));
 }
 
 void MainWindow::SetUpLists() {
+  struct Columns {
+    ReportList* list;
+    QStringList titles;
+    QList<int> widths;
+    bool checkBoxes;
+  };
+  const Columns lists[] = {
+      {ui_->超级列表框_日志,
+       {"编号", "日志标题", "日志分类", "发表日期", "日志ID"},
+       {50, 180, 110, 150, 100},
+       true},
+      {ui_->超级列表框2, {"ID", "日志标题", "日志分类", "日志图片"}, {50, 160, 100, 300}, false},
+      {ui_->超级列表框_相册,
+       {"编号", "相册名", "封面地址", "数量", "相册ID"},
+       {40, 150, 150, 50, 190},
+       false},
+      {ui_->超级列表框_相片,
+       {"编号", "相片名", "相册名", "上传时间", "相片地址"},
+       {40, 150, 150, 100, 140},
+       false},
+      {ui_->超级列表框_视频, {"编号", "视频标题", "视频地址"}, {40, 190, 350}, false},
+      {ui_->超级列表框_日志1,
+       {"编号", "日志标题", "日志分类", "日志ID"},
+       {40, 190, 110, 100},
+       false},
+  };
   const QFont song = SongFont(14);
-  for (const ControlEntry& entry : MainWindowControlTable()) {
-    if (entry.kind != ControlEntry::Kind::ReportList) continue;
-    auto* list = findChild<ReportList*>(QString::fromUtf8(entry.name));
-    list->SetColumns(entry.columns, entry.widths);
-    list->SetShowsCheckBoxes(entry.checkBoxes);
-    list->setFont(song);
+  for (const Columns& c : lists) {
+    c.list->SetColumns(c.titles, c.widths);
+    c.list->SetShowsCheckBoxes(c.checkBoxes);
+    c.list->setFont(song);
   }
 }
 
 void MainWindow::SetUpStatusBar() {
-  QStatusBar* bar = c_->main.statusBar;
+  QStatusBar* bar = ui_->状态条1;
   bar->setFixedHeight(kStatusBarHeight);
   bar->setSizeGripEnabled(false);
   struct Panel {
-    const char* name;
     int width;
     const char* text;
   };
   static const Panel panels[] = {
-      {design::kStatusPanel1, 70, "欢迎使用"},
-      {design::kStatusPanel2, 410, "QQ空间下载器：把向所有人开放的日志、相册和视频保存到本地"},
-      {design::kStatusPanel3, 150, "版本 3.5 20131029"},
+      {70, "欢迎使用"},
+      {410, "QQ空间下载器：把向所有人开放的日志、相册和视频保存到本地"},
+      {150, "版本 3.5 20131029"},
   };
   // Ordinary (not permanent) widgets: a job's message covers them and they come back after it.
+  // Each panel is named after the bar: its name, "_" and its number from 1.
+  int number = 0;
   for (const Panel& p : panels) {
     auto* label = new QLabel(QString::fromUtf8(p.text), bar);
-    label->setObjectName(QString::fromUtf8(p.name));
+    label->setObjectName(QStringLiteral("%1_%2").arg(bar->objectName()).arg(++number));
     label->setFixedWidth(p.width);
     label->setFont(SongFont(12));
     bar->addWidget(label);
@@ -121,40 +153,42 @@ void MainWindow::SetUpStatusBar() {
 }
 
 void MainWindow::SetUpLinks() {
-  c_->main.supportLink->SetAddress(QString::fromStdString(ProgramPage("support")));
-  c_->main.contactLink->SetAddress(QString::fromStdString(ProgramPage("contact")));
+  ui_->联系作者1->SetAddress(QString::fromStdString(ProgramPage("support")));
+  ui_->联系作者->SetAddress(QString::fromStdString(ProgramPage("contact")));
 }
 
 void MainWindow::ConnectHandlers() {
-  connect(c_->main.browse, &QPushButton::clicked, this, &MainWindow::BrowseSaveFolder);
-  connect(c_->main.openFolder, &QPushButton::clicked, this, &MainWindow::OpenAccountFolder);
-  connect(c_->main.helpLink, &ClickableLabel::pressed, this, &MainWindow::ShowHelpWindow);
+  connect(ui_->浏览, &QPushButton::clicked, this, &MainWindow::BrowseSaveFolder);
+  connect(ui_->到目录, &QPushButton::clicked, this, &MainWindow::OpenAccountFolder);
+  connect(ui_->使用说明, &ClickableLabel::pressed, this, &MainWindow::ShowHelpWindow);
 
   // Blog page.
-  connect(c_->blog.list, &QPushButton::clicked, this, [this] { ListBlogs(this); });
-  connect(c_->blog.blogList, &ReportList::Clicked, this, [this] { ToggleBlogCheck(this); });
-  connect(c_->blog.blogList, &ReportList::HeaderClicked, this,
-          [this](int column) { SortBlogList(this, column); });
-  connect(c_->blog.checkAll, &ClickableLabel::pressed, this, [this] { CheckAllBlogs(this); });
-  connect(c_->blog.invertChecks, &ClickableLabel::pressed, this,
-          [this] { InvertBlogChecks(this); });
-  connect(c_->blog.download, &QPushButton::clicked, this, [this] { DownloadBlogs(this); });
-  connect(c_->blog.exportText, &QPushButton::clicked, this, [this] { ExportPlainText(this); });
-  connect(c_->blog.buildChm, &QPushButton::clicked, this, [this] { BuildChmEbook(this); });
+  connect(ui_->查看日志, &QPushButton::clicked, this, [this] { ListBlogs(blog_); });
+  connect(blog_.blogList, &ReportList::Clicked, this, [this] { ToggleBlogCheck(blog_); });
+  connect(blog_.blogList, &ReportList::HeaderClicked, this,
+          [this](int column) { SortBlogList(blog_, column); });
+  connect(ui_->标签_全选, &ClickableLabel::pressed, this, [this] { CheckAllBlogs(blog_); });
+  connect(ui_->标签_反选, &ClickableLabel::pressed, this, [this] { InvertBlogChecks(blog_); });
+  connect(ui_->下载, &QPushButton::clicked, this, [this] { DownloadBlogs(blog_); });
+  connect(ui_->保存为文本, &QPushButton::clicked, this, [this] { ExportPlainText(blog_); });
+  connect(ui_->生成CHM, &QPushButton::clicked, this, [this] { BuildChmEbook(blog_); });
 
   // Album page.
-  connect(c_->album.list, &QPushButton::clicked, this, [this] { ListAlbums(this); });
-  connect(c_->album.albumList, &ReportList::DoubleClicked, this, [this] { ListAlbumPhotos(this); });
-  connect(c_->album.download, &QPushButton::clicked, this, [this] { DownloadPhotos(this); });
+  connect(ui_->查看相册, &QPushButton::clicked, this, [this] { ListAlbums(albums_); });
+  connect(albums_.albumList, &ReportList::DoubleClicked, this,
+          [this] { ListAlbumPhotos(albums_); });
+  connect(ui_->下载1, &QPushButton::clicked, this, [this] { DownloadPhotos(albums_); });
 
   // Video page.
-  connect(c_->video.list, &QPushButton::clicked, this, [this] { ListVideos(this); });
-  connect(c_->video.videoList, &ReportList::DoubleClicked, this, [this] { OpenVideoWindow(this); });
+  connect(ui_->查看视频, &QPushButton::clicked, this, [this] { ListVideos(videos_); });
+  connect(videos_.videoList, &ReportList::DoubleClicked, this,
+          [this] { OpenVideoWindow(videos_); });
 }
 
 void MainWindow::BuildTrayMenu() {
-  trayMenu_ = new QMenu(QString::fromUtf8(design::kTrayMenu), this);
-  trayMenu_->setObjectName(QString::fromUtf8(design::kTrayMenu));
+  trayMenu_ = new QMenu(QStringLiteral("托盘菜单"), this);
+  // The menu is known by its caption.
+  trayMenu_->setObjectName(trayMenu_->title());
   trayMenu_->addAction(QStringLiteral("显示程序"), this, &MainWindow::ShowMainWindow);
   trayMenu_->addAction(QStringLiteral("隐藏程序"), this, &MainWindow::HideMainWindow);
   trayMenu_->addSeparator();
@@ -168,14 +202,14 @@ void MainWindow::BuildTrayMenu() {
 // corner; a page itself starts below the tab bar, so each control is shifted by the page's
 // offset once the tab control has laid out its pages.
 void MainWindow::RememberPagePlaces() {
-  QTabWidget* tabs = c_->main.tabs;
+  QTabWidget* tabs = ui_->选择夹1;
   for (int i = 0; i < tabs->count(); ++i)
     for (QWidget* w : tabs->widget(i)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       pagePlaces_.push_back({w, w->pos()});
 }
 
 void MainWindow::PlacePageControls() {
-  QTabWidget* tabs = c_->main.tabs;
+  QTabWidget* tabs = ui_->选择夹1;
   auto* stack = tabs->findChild<QStackedWidget*>();
   if (!stack) return;
   const QPoint offset = stack->mapTo(tabs, QPoint(0, 0));
@@ -199,10 +233,10 @@ void MainWindow::ShowAtStart() {
 
 void MainWindow::BrowseSaveFolder() {
   const QString folder = Desktop().PickFolder(this, QStringLiteral("选择保存目录"));
-  c_->main.saveRootBox->setText(QDir::toNativeSeparators(folder));
+  ui_->保存位置->setText(QDir::toNativeSeparators(folder));
 }
 
-void MainWindow::OpenAccountFolder() { ::OpenAccountFolder(this); }
+void MainWindow::OpenAccountFolder() { ::OpenAccountFolder(controls_); }
 
 void MainWindow::HideWhenMinimised() {
   if (isMinimized()) hide();

@@ -1,8 +1,8 @@
 #pragma once
 // The main window: the QQ number and save location boxes, the tab control with the blog, album
 // and video pages, the status bar with the credits, the tray icon and its menu. Every control
-// carries its design name as objectName; the handlers reach the controls through the typed
-// groups of platform/MainWindowControls.h.
+// carries its design name as objectName (app/MainWindow.ui); the handlers of each tab get the
+// typed group of that tab, filled once from the generated form.
 
 #include <QList>
 #include <QMainWindow>
@@ -10,9 +10,15 @@
 #include <QStringList>
 #include <memory>
 
-struct MainWindowControls;
+#include "album/AlbumControls.h"
+#include "blog/BlogControls.h"
+#include "jobs/WindowControls.h"
+#include "video/VideoControls.h"
+
+class QLabel;
 class QMenu;
 class QSystemTrayIcon;
+class QTabWidget;
 
 namespace Ui {
 class MainWindow;
@@ -49,6 +55,15 @@ class MainWindow : public QMainWindow {
   QMenu* TrayMenu() const { return trayMenu_; }
   QSystemTrayIcon* TrayIcon() const { return trayIcon_; }
 
+  // The typed groups the handlers get.
+  const WindowControls& Controls() const { return controls_; }
+  const BlogControls& Blog() const { return blog_; }
+  const AlbumControls& Albums() const { return albums_; }
+  const VideoControls& Videos() const { return videos_; }
+  QTabWidget* Tabs() const;
+  // The status bar's credit panels, numbered from 1.
+  QLabel* CreditPanel(int number) const;
+
  protected:
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -66,7 +81,10 @@ class MainWindow : public QMainWindow {
   void ShowCentred();
 
   std::unique_ptr<Ui::MainWindow> ui_;
-  const MainWindowControls* c_ = nullptr;  // looked up once, right after the design is set up
+  WindowControls controls_;
+  BlogControls blog_;
+  AlbumControls albums_;
+  VideoControls videos_;
   QMenu* trayMenu_ = nullptr;
   QSystemTrayIcon* trayIcon_ = nullptr;
   // The controls of the tab pages with their places measured from the tab control.

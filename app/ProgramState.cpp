@@ -1,27 +1,33 @@
 #include "app/ProgramState.h"
 
-#include "platform/HtmlDocumentAccessor.h"
+#include <memory>
+
+#include "album/PhotoCount.h"
+#include "text/ParseState.h"
+#include "video/VideoTexts.h"
+#include "widgets/HtmlDocumentAccessor.h"
 
 namespace {
+
+// Members are freed in reverse order: the parse state first, the document reader last.
+struct ProgramState {
+  HtmlDocumentAccessor documentReader;
+  ProgramWideScope<HtmlDocumentAccessor> readerInForce{documentReader};
+  VideoTexts videoTexts;
+  ProgramWideScope<VideoTexts> videoTextsInForce{videoTexts};
+  PhotoCount photoCount;
+  ProgramWideScope<PhotoCount> photoCountInForce{photoCount};
+  ParseState parse;
+  ProgramWideScope<ParseState> parseInForce{parse};
+};
+
 std::unique_ptr<ProgramState> state;
+
 }  // namespace
 
 void CreateProgramState() {
-  state = std::make_unique<ProgramState>();
-  InstallParseState(state.get());
-  CreateDocumentReader();
-}
-
-void FreeProgramState() {
-  InstallParseState(nullptr);
   state.reset();
-  FreeDocumentReader();
+  state = std::make_unique<ProgramState>();
 }
 
-ProgramState& Program() {
-  // A handler run without start-up (a test, a tool) still gets a state of its own.
-  if (!state) CreateProgramState();
-  return *state;
-}
-
-bool ProgramStateExists() { return state != nullptr; }
+void FreeProgramState() { state.reset(); }

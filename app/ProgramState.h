@@ -1,24 +1,11 @@
 #pragma once
-// The program-wide state shared by the handlers, all on the user-interface thread.
+// The program-wide state, created once at start-up before any window exists and freed once at the
+// end, after the windows are gone: the parse state every listing shares (text/ParseState.h), the
+// photo count (album/PhotoCount.h), the texts handed to the video window (video/VideoTexts.h)
+// and the document reader (widgets/HtmlDocumentAccessor.h). Each is declared by the part that
+// uses it; the state only makes them and puts them in force for the run.
 
-#include "net/ParseState.h"
-#include "net/Text.h"
-
-// ParseBuffer, Pattern and MatchList come from ParseState; creating the state installs them as
-// the ones every scan uses.
-struct ProgramState : ParseState {
-  int PhotoTotal = 0;  // photo rows listed for the photo download
-  Text VideoAddress;
-  Text VideoTitle;
-  Text VideoAccountFolder;
-  Text BrowserCacheFolder;
-};
-
-// Creates the shared objects (the parse state and the document reader of
-// platform/HtmlDocumentAccessor.h); called once at start-up before any window exists.
+// Creates the state and puts it in force. User-interface thread only.
 void CreateProgramState();
-// Frees them, the document reader last; runs once at the end, after the windows are gone.
+// Frees it, the document reader last.
 void FreeProgramState();
-// The state between CreateProgramState and FreeProgramState.
-ProgramState& Program();
-bool ProgramStateExists();

@@ -6,18 +6,28 @@
 #include "app/MainWindow.h"
 #include "app/ProgramIcon.h"
 #include "app/ProgramState.h"
+#include "blog/ChmCompiler.h"
+#include "net/ServiceHosts.h"
+#include "widgets/DesktopEffects.h"
 
 int StartProgram(int argc, char** argv) { return StartProgram(argc, argv, nullptr); }
 
-int StartProgram(int argc, char** argv, const std::function<void(QWidget* mainWindow)>& prepare) {
+int StartProgram(int argc, char** argv,
+                 const std::function<void(MainWindow& mainWindow)>& prepare) {
   QApplication app(argc, argv);
   QApplication::setWindowIcon(ProgramIcon());
   // A save location typed as a relative path lies under the program's folder.
   QDir::setCurrent(QCoreApplication::applicationDirPath());
+  // The program's services are made here, on this thread, before any window or worker needs
+  // them; the program state makes the document reader.
+  Desktop();
+  Hosts();
+  Limits();
+  Compiler();
   CreateProgramState();
   {
     MainWindow window;
-    if (prepare) prepare(&window);
+    if (prepare) prepare(window);
     window.ShowAtStart();
     QApplication::exec();
   }  // the windows go first, taking the tray icon with them

@@ -14,6 +14,7 @@
 #include "net/ServiceHosts.h"
 #include "tests/support/TestDesktop.h"
 #include "tests/support/TestMainWindow.h"
+#include "tests/support/TestOverride.h"
 #include "tools/SampleSpace.h"
 
 class BenchSetup {
@@ -33,7 +34,7 @@ class BenchSetup {
       std::fprintf(stderr, "the sample space did not start\n");
       return;
     }
-    SetHosts(LocalServiceHosts(space_.BaseUrl()));
+    hosts_.value = LocalServiceHosts(space_.BaseUrl());
     CreateProgramState();
     window_ = std::make_unique<TestMainWindow>();
     window_->SetQq(QString::fromStdString(qq));
@@ -59,6 +60,7 @@ class BenchSetup {
   const sample::Account* account_;
   sample::SampleSpace space_;
   TestDesktop desktop_;
+  TestOverride<ServiceHosts> hosts_;
   QTemporaryDir tmp_;
   std::unique_ptr<TestMainWindow> window_;
 };

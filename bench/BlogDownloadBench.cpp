@@ -15,15 +15,14 @@
 #include <map>
 #include <string>
 
-#include "app/ProgramState.h"
 #include "bench/BenchSetup.h"
 #include "blog/BlogDownload.h"
 #include "blog/BlogHandlers.h"
-#include "net/Conversions.h"
 #include "net/ServiceHosts.h"
 #include "tests/support/SampleRows.h"
 #include "tests/support/TestDesktop.h"
 #include "tests/support/TestMainWindow.h"
+#include "text/Conversions.h"
 #include "tools/SampleSpace.h"
 
 int main(int argc, char** argv) {
@@ -41,7 +40,7 @@ int main(int argc, char** argv) {
 
   space.ClearLog();
   const auto start = std::chrono::steady_clock::now();
-  DownloadBlogs(&w);
+  DownloadBlogs(w.Blog());
   const double wallMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 

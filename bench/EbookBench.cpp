@@ -11,15 +11,14 @@
 #include <cstdio>
 #include <string>
 
-#include "app/ProgramState.h"
 #include "bench/BenchSetup.h"
 #include "blog/BlogHandlers.h"
 #include "net/ServiceHosts.h"
-#include "platform/QtText.h"
 #include "tests/support/SampleRows.h"
 #include "tests/support/TestDesktop.h"
 #include "tests/support/TestMainWindow.h"
 #include "tools/SampleSpace.h"
+#include "widgets/QtText.h"
 
 namespace {
 
@@ -42,15 +41,15 @@ int main(int argc, char** argv) {
   TestDesktop& desktop = setup.Desktop();
   TestMainWindow& w = setup.Window();
   FillBlogRows(w.blogList, *account);
-  DownloadBlogs(&w);
+  DownloadBlogs(w.Blog());
 
   desktop.messages.clear();
-  const double ebookMs = TimeMs([&] { BuildChmEbook(&w); });
+  const double ebookMs = TimeMs([&] { BuildChmEbook(w.Blog()); });
   const QString ebookMessage = desktop.messages.value(0);
   const QString book = w.saveRootBox->text() + QString::fromStdString(qq) + "/" +
                        ToQString(account->nickname) + QStringLiteral("的日志.chm");
   desktop.messages.clear();
-  const double textMs = TimeMs([&] { ExportPlainText(&w); });
+  const double textMs = TimeMs([&] { ExportPlainText(w.Blog()); });
   const QString textMessage = desktop.messages.value(0);
 
   std::printf("account %s: %zu articles\n", qq.c_str(), account->articles.size());

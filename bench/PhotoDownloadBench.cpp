@@ -21,15 +21,15 @@
 #include <string>
 
 #include "album/AlbumHandlers.h"
-#include "app/ProgramState.h"
+#include "album/PhotoCount.h"
 #include "bench/BenchSetup.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
-#include "platform/QtText.h"
 #include "tests/support/TestDesktop.h"
 #include "tests/support/TestMainWindow.h"
 #include "tools/SampleSpace.h"
+#include "widgets/QtText.h"
 
 namespace {
 
@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
   sample::SampleSpace& space = setup.Space();
   TestDesktop& desktop = setup.Desktop();
   TestMainWindow& w = setup.Window();
-  ListAlbums(&w);
-  const int photos = Program().PhotoTotal;
+  ListAlbums(w.Albums());
+  const int photos = PhotoTotal();
 
   // aria2c gets the rows' addresses, each with its own output file, and the same parallelism.
   const QString ariaDir = setup.TemporaryFolder() + "/aria2";
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   space.ClearLog();
   desktop.messages.clear();
   const auto ourStart = std::chrono::steady_clock::now();
-  DownloadPhotos(&w);
+  DownloadPhotos(w.Albums());
   const double ourMs = MsSince(ourStart);
   const double memoryAfter = PeakMiB();
 

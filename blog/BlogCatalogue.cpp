@@ -1,9 +1,8 @@
 #include "blog/BlogCatalogue.h"
 
-#include "net/Conversions.h"
-#include "net/ParseState.h"
-#include "net/PatternScan.h"
 #include "platform/Gbk.h"
+#include "text/Conversions.h"
+#include "text/PatternScan.h"
 
 namespace {
 
@@ -45,15 +44,13 @@ Text CleanUpSummaries(const Text& answer) {
 }
 
 std::vector<BlogRow> CutBlogRows(const Text& answer) {
-  ParseState& state = SharedParse();
-  state.ParseBuffer = CleanUpSummaries(answer);
-  const int n = ScanMatches("<img(.*?)>");
+  const std::vector<Text> tags = MatchTexts(CleanUpSummaries(answer), kSummaryTagPattern);
   std::vector<BlogRow> rows;
-  rows.reserve(static_cast<size_t>(n > 0 ? n : 0));
-  for (int i = 1; i <= n; ++i) {
-    const Text m = MatchText(i - 1);
+  rows.reserve(tags.size());
+  for (std::size_t i = 1; i <= tags.size(); ++i) {
+    const Text& m = tags[i - 1];
     BlogRow row;
-    row.number = NumberToText(i);
+    row.number = NumberToText(static_cast<long long>(i));
     row.title = DropLastChar(TextBetween(m, "title:", "commentNum"));
     row.category = DropLastChar(TextBetween(m, "cate:", "cateHex"));
     row.pubTime = TextBetween(m, "pubTime:", "cate");

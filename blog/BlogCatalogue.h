@@ -3,9 +3,10 @@
 // clean-up that turns every article object into one pseudo-tag, and the rows cut from those tags.
 // The handlers (ListBlogs, FillBlogList in blog/BlogHandlers.h) put the rows into the blog list.
 
+#include <string_view>
 #include <vector>
 
-#include "net/Text.h"
+#include "text/Text.h"
 
 // Path and query of the request that only learns the number of articles (num=1).
 Text CountRequestPath(const Text& qq);
@@ -32,9 +33,10 @@ struct BlogRow {
   Text blogId;    // as cut, separator byte included
 };
 
-// The rows of a list answer, in answer order. Works through the program's ParseBuffer, Pattern
-// and MatchList (CreateProgramState must have run), which keep the flattened text and its
-// matches afterwards. User-interface thread only.
+// The pattern of one article's pseudo-tag in the cleaned-up summaries.
+inline constexpr std::string_view kSummaryTagPattern = "<img(.*?)>";
+
+// The rows of a list answer, in answer order.
 std::vector<BlogRow> CutBlogRows(const Text& answer);
 
 // The two closing messages, as GBK texts.

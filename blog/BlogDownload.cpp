@@ -1,26 +1,22 @@
 #include "blog/BlogDownload.h"
 
-#include <QWidget>
 #include <deque>
 #include <map>
 
 #include "blog/BlogHandlers.h"
 #include "blog/BlogPages.h"
 #include "blog/BlogPaths.h"
-#include "net/Conversions.h"
-#include "net/ParseState.h"
-#include "net/PatternScan.h"
+#include "jobs/AccountFolderCheck.h"
+#include "jobs/MainWindowInputs.h"
+#include "net/DownloadPool.h"
 #include "net/ServiceHosts.h"
-#include "platform/AccountFolderCheck.h"
-#include "platform/DesktopEffects.h"
-#include "platform/DownloadPool.h"
 #include "platform/FileSystem.h"
-#include "platform/Gbk.h"
-#include "platform/JobStatus.h"
-#include "platform/MainWindowControls.h"
-#include "platform/MainWindowInputs.h"
-#include "platform/QtText.h"
-#include "platform/ReportList.h"
+#include "text/PatternScan.h"
+#include "widgets/DesktopEffects.h"
+#include "widgets/JobStatus.h"
+#include "widgets/QtText.h"
+#include "widgets/ReportList.h"
+#include "widgets/Waits.h"
 
 namespace {
 
@@ -84,7 +80,7 @@ void DownloadBlogPages(BlogDownloadJob& job) {
     }
   };
 
-  JobStatus status(job.window, QStringLiteral("日志"));
+  JobStatus status(job.statusBar, QStringLiteral("日志"));
   int nextRow = 0;
   for (std::size_t i = 0; i < articles.size(); ++i) {
     const CheckedArticle& a = articles[i];
@@ -96,22 +92,21 @@ void DownloadBlogPages(BlogDownloadJob& job) {
     ahead.pop_front();
     WaitWhilePainting(fetch);
 
-    ParseState& program = SharedParse();
-    program.ParseBuffer = fetch.result();
-    const bool hasArticle = HasArticleBody(program.ParseBuffer);
-    Text body = CutArticleBody(program.ParseBuffer);
+    const Text answer = fetch.result();
+    const bool hasArticle = HasArticleBody(answer);
+    Text body = CutArticleBody(answer);
 
     SavedBlogPage page;
     page.title = a.title;
     page.path = BlogPagePath(job.accountFolder, a.category, a.title, a.number);
     const int pageIndex = static_cast<int>(job.pages.size());
 
-    program.ParseBuffer = body;
-    const int matches = ScanMatches(kPictureTagPattern);
-    for (int m = 0; m < matches; ++m) {
+    const std::vector<Text> addresses = PictureAddresses(body);
+    const int matches = static_cast<int>(addresses.size());
+    for (const Text& address : addresses) {
       BlogPictureJob picture;
       picture.page = pageIndex;
-      picture.address = PictureAddressOfTag(MatchText(m));
+      picture.address = address;
       picture.title = a.title;
       const int row = job.pictureList->InsertRow();
       job.pictureList->SetCell(row, 0, a.number);
@@ -123,6 +118,8 @@ void DownloadBlogPages(BlogDownloadJob& job) {
     job.PictureCount += matches;
 
     page.text = BuildBlogPage(a.title, body, SavedPageIndexLink(a.category));
+    // The article's body and its picture tags stay in the program's parse state.
+    KeepParsed(std::move(body), kPictureTagPattern);
     if (auto folder = BlogCategoryFolder(job.accountFolder, a.category))
       files::CreateFolder(*folder);
     // An answer without the article (failed, cut, an error page, a throttling notice) is no
@@ -152,7 +149,7 @@ void DownloadBlogPictures(BlogDownloadJob& job) {
   outcomes.reserve(job.pictures.size());
   for (const BlogPictureJob& picture : job.pictures) outcomes.push_back(picture.outcome);
 
-  JobStatus status(job.window, QStringLiteral("图片"));
+  JobStatus status(job.statusBar, QStringLiteral("图片"));
   DownloadTally tally;
   WaitForDownloads(outcomes, status, tally, [&](std::size_t k, const DownloadOutcome& outcome) {
     job.pictureList->SetCurrentRow(static_cast<int>(k));
@@ -192,22 +189,18 @@ bool WriteBlogIndex(const ReportList& blogList, const Text& accountFolder) {
   return files::WriteFile(BlogIndexPath(accountFolder), BuildBlogIndex(rows));
 }
 
-void DownloadBlogs(QWidget* window) {
-  const MainWindowControls* controls = ControlsOf(window);
-  if (!controls) return;
-  ReportList* blogList = controls->blog.blogList;
-  ReportList* pictureList = controls->blog.pictureList;
-
-  const std::optional<Text> accountFolder = ConfirmedAccountFolder(window);
+void DownloadBlogs(const BlogControls& c) {
+  ReportList* blogList = c.blogList;
+  const std::optional<Text> accountFolder = ConfirmedAccountFolder(c.main);
   if (!accountFolder) return;
 
   DownloadPool pool;
   BlogDownloadJob job;
-  job.window = window;
+  job.statusBar = c.main.statusBar;
   job.blogList = blogList;
-  job.pictureList = pictureList;
+  job.pictureList = c.pictureList;
   job.pool = &pool;
-  job.qq = QqNumberOf(window);
+  job.qq = QqNumberOf(c.main);
   job.accountFolder = *accountFolder;
 
   DownloadBlogPages(job);
@@ -223,5 +216,5 @@ void DownloadBlogs(QWidget* window) {
     done += QStringLiteral("\n其中 %1 篇日志未能保存").arg(job.failedPages);
   else if (job.failedPictures > 0)
     done += QStringLiteral("\n其中 %1 张图片未能保存").arg(job.failedPictures);
-  Desktop().ShowMessage(window, done);
+  Desktop().ShowMessage(c.main.window, done);
 }

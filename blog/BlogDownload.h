@@ -1,7 +1,7 @@
 #pragma once
 // The blog download as DownloadBlogs (blog/BlogHandlers.h) runs it: the page pass, the picture
 // pass and the index page. Everything here runs on the user-interface thread; the requests go to
-// the download engine's pool (platform/DownloadPool.h), whose workers get their address and
+// the download engine's pool (net/DownloadPool.h), whose workers get their address and
 // target paths when they are submitted and touch no widget.
 
 #include <QFuture>
@@ -10,10 +10,10 @@
 
 #include "net/Download.h"
 #include "net/ServiceHosts.h"
-#include "net/Text.h"
+#include "text/Text.h"
 
 class DownloadPool;
-class QWidget;
+class QStatusBar;
 class ReportList;
 
 // A page as the page pass wrote it, kept for the picture pass's rewrite.
@@ -35,7 +35,7 @@ struct BlogPictureJob {
 // What the three steps of one download share. DownloadBlogs fills the first fields; `pool` must
 // outlive the job (its workers hold the futures below).
 struct BlogDownloadJob {
-  QWidget* window = nullptr;  // for the status bar
+  QStatusBar* statusBar = nullptr;
   ReportList* blogList = nullptr;
   ReportList* pictureList = nullptr;
   DownloadPool* pool = nullptr;

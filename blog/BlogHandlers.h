@@ -1,27 +1,25 @@
 #pragma once
-// The blog tab's handlers. Each works on the main window's controls (the blog list, the picture
-// list, the two boxes, the status bar) through ControlsOf, on the user-interface thread.
+// The blog tab's handlers. Each works on the tab's controls, on the user-interface thread.
 
-#include "net/Text.h"
-
-class QWidget;
+#include "blog/BlogControls.h"
+#include "text/Text.h"
 
 // Click on the listing button: lists the account's articles into the blog list.
-void ListBlogs(QWidget* window);
-void FillBlogList(QWidget* window, const Text& qq);
+void ListBlogs(const BlogControls& c);
+void FillBlogList(const BlogControls& c, const Text& qq);
 
 // Click on the blog list: toggles the current row's check mark.
-void ToggleBlogCheck(QWidget* window);
+void ToggleBlogCheck(const BlogControls& c);
 // 全选 and 反选.
-void CheckAllBlogs(QWidget* window);
-void InvertBlogChecks(QWidget* window);
+void CheckAllBlogs(const BlogControls& c);
+void InvertBlogChecks(const BlogControls& c);
 // Click on a column header of the blog list: descending sort by that column's text.
-void SortBlogList(QWidget* window, int column);
+void SortBlogList(const BlogControls& c, int column);
 
 // Click on 下载: saves every checked article, its pictures and the index page.
-void DownloadBlogs(QWidget* window);
+void DownloadBlogs(const BlogControls& c);
 
 // Click on 保存为文本: the visible text of every row's saved page into txt (blog/TextExport.h).
-void ExportPlainText(QWidget* window);
+void ExportPlainText(const BlogControls& c);
 // Click on the e-book button: the CHM e-book of every row (blog/EbookBuild.h).
-void BuildChmEbook(QWidget* window);
+void BuildChmEbook(const BlogControls& c);

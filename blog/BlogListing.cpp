@@ -1,46 +1,40 @@
 // The blog listing: the button that lists an account's articles into the blog list.
 #include <QCoreApplication>
-#include <QWidget>
 
 #include "blog/BlogCatalogue.h"
 #include "blog/BlogHandlers.h"
-#include "net/PageFetch.h"
-#include "net/ParseState.h"
+#include "jobs/ListingFetches.h"
+#include "jobs/MainWindowInputs.h"
 #include "net/ServiceHosts.h"
-#include "platform/DesktopEffects.h"
-#include "platform/JobStatus.h"
-#include "platform/ListingFailure.h"
-#include "platform/MainWindowControls.h"
-#include "platform/MainWindowInputs.h"
-#include "platform/QtText.h"
-#include "platform/ReportList.h"
+#include "text/PatternScan.h"
+#include "widgets/DesktopEffects.h"
+#include "widgets/JobStatus.h"
+#include "widgets/QtText.h"
+#include "widgets/ReportList.h"
 
-void ListBlogs(QWidget* window) { FillBlogList(window, QqNumberOf(window)); }
+void ListBlogs(const BlogControls& c) { FillBlogList(c, QqNumberOf(c.main)); }
 
-void FillBlogList(QWidget* window, const Text& qq) {
+void FillBlogList(const BlogControls& c, const Text& qq) {
   // What the user did before the click is handled first, once.
   QCoreApplication::processEvents();
-  const MainWindowControls* controls = ControlsOf(window);
-  if (!controls) return;
-  ReportList* list = controls->blog.blogList;
+  ReportList* list = c.blogList;
   list->DeleteAllRows();
 
   // The box is read again for the test; the number sent is the one passed in, as typed.
-  if (RemoveSpaces(QqNumberOf(window)).empty()) {
-    Desktop().ShowMessage(window, ToQString(EnterQqMessage()));
+  if (RemoveSpaces(QqNumberOf(c.main)).empty()) {
+    Desktop().ShowMessage(c.main.window, ToQString(EnterQqMessage()));
     return;
   }
 
-  ParseState& state = SharedParse();
   std::vector<BlogRow> rows;
   ListingFetches fetches;
   {
-    JobStatus status(window, QStringLiteral("读取日志列表…"));
-    state.ParseBuffer = fetches.Fetch(Hosts().blog + CountRequestPath(qq));
-    const long long count = CutBlogCount(state.ParseBuffer);
+    JobStatus status(c.main.statusBar, QStringLiteral("读取日志列表…"));
+    const long long count = CutBlogCount(fetches.Fetch(Hosts().blog + CountRequestPath(qq)));
     const Text answer = fetches.Fetch(Hosts().blog + ListRequestPath(qq, count));
-    state.ParseBuffer = answer;
     rows = CutBlogRows(answer);
+    // What the listing took apart last stays in the program's parse state.
+    KeepParsed(CleanUpSummaries(answer), kSummaryTagPattern);
   }
 
   for (const BlogRow& r : rows) {
@@ -56,11 +50,12 @@ void FillBlogList(QWidget* window, const Text& qq) {
 
   if (fetches.Failed() > 0)
     Desktop().ShowMessage(
-        window,
+        c.main.window,
         ListingFailedMessage(QStringLiteral("日志列表"), fetches.FirstReason(),
                              static_cast<long long>(rows.size()), QStringLiteral("篇日志")));
   else if (list->Cell(0, 0).empty())
-    Desktop().ShowMessage(window, ToQString(NoBlogMessage()));
+    Desktop().ShowMessage(c.main.window, ToQString(NoBlogMessage()));
   else
-    Desktop().ShowMessage(window, ToQString(BlogCountMessage(static_cast<long long>(rows.size()))));
+    Desktop().ShowMessage(c.main.window,
+                          ToQString(BlogCountMessage(static_cast<long long>(rows.size()))));
 }

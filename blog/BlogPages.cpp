@@ -1,8 +1,8 @@
 #include "blog/BlogPages.h"
 
-#include "net/Conversions.h"
-#include "net/PatternScan.h"
 #include "platform/Gbk.h"
+#include "text/Conversions.h"
+#include "text/PatternScan.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "net/Text.h"
+#include "text/Text.h"
 
-#include "platform/ProgramAddress.h"  // kProgramAddress, linked from the foot of every page
+#include "net/ProgramAddress.h"  // kProgramAddress, linked from the foot of every page
 
 // Markers of the article answer; each ends with a carriage return and no line feed.
 inline constexpr std::string_view kBlogBodyStart =

@@ -1,9 +1,9 @@
 #include "blog/BlogPaths.h"
 
 #include "blog/BlogPages.h"
-#include "net/Conversions.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
+#include "text/Conversions.h"
 
 Text BlogPageRelativePath(const Text& category, const Text& title, const Text& number) {
   return InCategory(category, BlogPageFileName(title, number));

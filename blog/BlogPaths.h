@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "net/Text.h"
+#include "text/Text.h"
 
 // category + "\" + title + number + ".html", or title + number + ".html" for an article without
 // category (its page lies in the account folder itself). Blanks are kept.

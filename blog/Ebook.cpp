@@ -5,9 +5,9 @@
 
 #include "blog/BlogPages.h"
 #include "blog/BlogPaths.h"
-#include "net/Conversions.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
+#include "text/Conversions.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "net/Text.h"
+#include "text/Text.h"
 
 // One row of the blog list as the e-book uses it (columns 0 to 3).
 struct EbookRow {

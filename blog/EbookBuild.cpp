@@ -1,22 +1,21 @@
 #include "blog/EbookBuild.h"
 
-#include <QWidget>
 #include <set>
 
 #include "blog/BlogHandlers.h"
 #include "blog/BlogPaths.h"
+#include "blog/ChmCompiler.h"
 #include "blog/Ebook.h"
+#include "jobs/AccountFolderCheck.h"
+#include "jobs/MainWindowInputs.h"
 #include "net/PageFetch.h"
 #include "net/ServiceHosts.h"
-#include "platform/AccountFolderCheck.h"
-#include "platform/ChmCompiler.h"
-#include "platform/DesktopEffects.h"
 #include "platform/FileSystem.h"
-#include "platform/JobStatus.h"
-#include "platform/MainWindowControls.h"
-#include "platform/MainWindowInputs.h"
-#include "platform/QtText.h"
-#include "platform/ReportList.h"
+#include "widgets/DesktopEffects.h"
+#include "widgets/JobStatus.h"
+#include "widgets/QtText.h"
+#include "widgets/ReportList.h"
+#include "widgets/Waits.h"
 
 namespace {
 
@@ -81,16 +80,15 @@ QString EbookDoneMessage(const ChmOutcome& outcome, int missingPages) {
   return NotMade(QStringLiteral("CHM编译器出错。\n%1").arg(outcome.detail));
 }
 
-void BuildChmEbook(QWidget* window) {
-  const MainWindowControls* controls = ControlsOf(window);
-  if (!controls) return;
-  ReportList* blogList = controls->blog.blogList;
+void BuildChmEbook(const BlogControls& c) {
+  ReportList* blogList = c.blogList;
+  QWidget* window = c.main.window;
   const std::optional<Text> accountFolder =
-      ExistingAccountFolder(window, QStringLiteral("请先下载日志后再生成电子书！"));
+      ExistingAccountFolder(c.main, QStringLiteral("请先下载日志后再生成电子书！"));
   if (!accountFolder) return;
-  const Text qq = QqNumberOf(window);
+  const Text qq = QqNumberOf(c.main);
   const Text& folder = *accountFolder;
-  JobStatus status(window, QStringLiteral("电子书"));
+  JobStatus status(c.main.statusBar, QStringLiteral("电子书"));
 
   // Each project file is written whole; the first that cannot be stops the build.
   auto write = [&](const Text& name, const Text& text) {
@@ -105,10 +103,10 @@ void BuildChmEbook(QWidget* window) {
   const std::vector<EbookRow> listed = RowsOf(*blogList);
   if (!write(Text(kEbookStartPage), BuildEbookStartPage(listed))) return;
 
-  SortBlogList(window, 2);
+  SortBlogList(c, 2);
   if (!write(EbookContentsName(), BuildEbookContents(RowsOf(*blogList)))) return;
 
-  SortBlogList(window, 3);
+  SortBlogList(c, 3);
   const std::vector<EbookRow> byTime = RowsOf(*blogList);
   if (!write(EbookIndexName(), BuildEbookKeywordIndex(byTime))) return;
 

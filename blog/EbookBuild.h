@@ -1,7 +1,7 @@
 #pragma once
 // BuildChmEbook (blog/BlogHandlers.h) makes the CHM e-book of every row of the blog list, checked
 // or not: the start page, the contents grouped by category, the keyword index by publish time, the
-// project named after the account's nickname, the compile (platform/ChmCompiler.h) and the
+// project named after the account's nickname, the compile (blog/ChmCompiler.h) and the
 // clean-up. User-interface thread only.
 
 #include <QString>

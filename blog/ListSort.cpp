@@ -7,8 +7,8 @@
 
 #include <QTreeWidgetItem>
 
-#include "net/Conversions.h"
-#include "platform/ReportList.h"
+#include "text/Conversions.h"
+#include "widgets/ReportList.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <QtGlobal>
 
-#include "net/Text.h"
+#include "text/Text.h"
 
 class ReportList;
 

@@ -4,8 +4,8 @@
 #include <cctype>
 
 #include "blog/BlogPages.h"
-#include "net/Conversions.h"
 #include "platform/FileSystem.h"
+#include "text/Conversions.h"
 
 namespace {
 

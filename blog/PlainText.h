@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "net/Text.h"
+#include "text/Text.h"
 
 // accountFolder + "\txt".
 Text TextFolder(const Text& accountFolder);

@@ -7,15 +7,13 @@
 #include "blog/BlogHandlers.h"
 #include "blog/BlogPaths.h"
 #include "blog/PlainText.h"
-#include "platform/AccountFolderCheck.h"
-#include "platform/DesktopEffects.h"
+#include "jobs/AccountFolderCheck.h"
 #include "platform/FileSystem.h"
-#include "platform/HtmlDocumentAccessor.h"
-#include "platform/JobStatus.h"
-#include "platform/MainWindowControls.h"
-#include "platform/MainWindowInputs.h"
-#include "platform/QtText.h"
-#include "platform/ReportList.h"
+#include "widgets/DesktopEffects.h"
+#include "widgets/HtmlDocumentAccessor.h"
+#include "widgets/JobStatus.h"
+#include "widgets/QtText.h"
+#include "widgets/ReportList.h"
 
 Text ReadBrowserText(QWidget* window, QWidget* control) {
   DocumentReader().AttachDocument(nullptr, control ? control : window);
@@ -44,14 +42,13 @@ QString ExportDoneMessage(int rowsWithoutPage, int unwritten) {
   return done;
 }
 
-void ExportPlainText(QWidget* window) {
-  const MainWindowControls* controls = ControlsOf(window);
-  if (!controls) return;
-  ReportList* blogList = controls->blog.blogList;
-  QTextBrowser* box = controls->blog.browserBox;
+void ExportPlainText(const BlogControls& c) {
+  ReportList* blogList = c.blogList;
+  QTextBrowser* box = c.browserBox;
+  QWidget* window = c.main.window;
 
   const std::optional<Text> accountFolder =
-      ExistingAccountFolder(window, QStringLiteral("请先下载日志后再转换！"));
+      ExistingAccountFolder(c.main, QStringLiteral("请先下载日志后再转换！"));
   if (!accountFolder) return;
   const Text txt = TextFolder(*accountFolder);
   if (!files::CreateFolder(txt)) {
@@ -59,7 +56,7 @@ void ExportPlainText(QWidget* window) {
     return;
   }
 
-  JobStatus status(window, QStringLiteral("文本"));
+  JobStatus status(c.main.statusBar, QStringLiteral("文本"));
   int withoutPage = 0;
   int unwritten = 0;
   const int rowCount = blogList->RowCount();

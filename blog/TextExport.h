@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "net/Text.h"
+#include "text/Text.h"
 
 class QTextBrowser;
 class QWidget;

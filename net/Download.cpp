@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "net/PageFetch.h"
+#include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -32,16 +33,11 @@ bool IsThrottle(int httpStatus) { return httpStatus == 429 || httpStatus == 503;
 
 }  // namespace
 
-RetryPolicy& DownloadRetryPolicy() {
-  static RetryPolicy policy;
-  return policy;
-}
-
-std::chrono::milliseconds ThrottleWait(long long retryAfterSeconds, const RetryPolicy& policy) {
+std::chrono::milliseconds ThrottleWait(long long retryAfterSeconds, const NetLimits& limits) {
   const milliseconds asked = retryAfterSeconds < 0
-                                 ? policy.throttleWait
+                                 ? limits.throttleWait
                                  : milliseconds(std::min(retryAfterSeconds, 1LL << 30) * 1000);
-  return std::min(asked, policy.maxThrottleWait);
+  return std::min(asked, limits.maxThrottleWait);
 }
 
 std::string HostOf(const Text& address) {
@@ -77,11 +73,11 @@ DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate) {
     return out;
   }
 
-  const RetryPolicy policy = DownloadRetryPolicy();  // a copy: tests change the shared one
+  const NetLimits limits = Limits();  // a copy: the one in force may change after the start
   const std::string host = HostOf(request.address);
-  int networkLeft = policy.networkRetries;
-  int throttleLeft = policy.throttleRetries;
-  milliseconds backoff = policy.backoff;
+  int networkLeft = limits.networkRetries;
+  int throttleLeft = limits.throttleRetries;
+  milliseconds backoff = limits.backoff;
   DownloadOutcome out;
 
   for (;;) {
@@ -105,7 +101,7 @@ DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate) {
     const FetchResult r = FetchStreamed(request.address, stream);
     const bool throttled = IsThrottle(r.httpStatus) && r.status == FetchStatus::Declined;
     const milliseconds wait =
-        throttled ? ThrottleWait(r.retryAfterSeconds, policy) : milliseconds(0);
+        throttled ? ThrottleWait(r.retryAfterSeconds, limits) : milliseconds(0);
     if (gate) gate->Leave(host, throttled, wait);
 
     out.httpStatus = r.httpStatus;

@@ -3,7 +3,7 @@
 // target and renamed into place only when the whole body has arrived, with a few retries of
 // network-level failures. Every file the program takes from the network (blog pictures, photos,
 // the video player's cache) comes through here. Thread-safe; knows nothing of the windows. The
-// pool that runs many of these at once and waits for them is platform/DownloadPool.h.
+// pool that runs many of these at once is net/DownloadPool.h.
 
 #include <chrono>
 #include <functional>
@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "net/Text.h"
+#include "text/Text.h"
 
 enum class DownloadStatus {
   Saved,           // the whole body is in place at savedPath
@@ -53,29 +53,21 @@ struct DownloadRequest {
   // A file already lying at target (a whole one: the engine only ever puts whole files in place)
   // is kept and not fetched again.
   bool keepExisting = false;
-  // The largest body taken (TooLarge beyond it); 0: the fetch layer's limit (PageFetchLimits).
+  // The largest body taken (TooLarge beyond it); 0: the limit in force (Limits().maxBodyBytes).
   long long maxBytes = 0;
 };
 
-// How hard the engine tries. Tests lower the waits.
-// A host name that does not resolve and every HTTP error status other than 429 and 503 are
-// not tried again: asking again would get the same answer.
-struct RetryPolicy {
-  int networkRetries = 3;                  // after a refused or reset connection, cut or stall
-  std::chrono::milliseconds backoff{500};  // doubled after each network retry
-  int throttleRetries = 4;                 // after 429 or 503
-  std::chrono::milliseconds throttleWait{5000};  // when the answer gives no Retry-After
-  std::chrono::milliseconds maxThrottleWait{60000};
-};
-RetryPolicy& DownloadRetryPolicy();
+struct NetLimits;
+
 // How long a 429 or 503 answer holds its host back: its Retry-After in seconds (-1 when it gave
-// none, then policy.throttleWait), capped at policy.maxThrottleWait.
-std::chrono::milliseconds ThrottleWait(long long retryAfterSeconds, const RetryPolicy& policy);
+// none, then limits.throttleWait), capped at limits.maxThrottleWait.
+std::chrono::milliseconds ThrottleWait(long long retryAfterSeconds, const NetLimits& limits);
 
 class HostGate;
 
-// Downloads one file, blocking the calling thread (a pool worker). With a gate, every try first
-// waits for the address's host to be let through (see HostGate) and tells it how the try went.
+// Downloads one file, blocking the calling thread (a pool worker), trying as hard as the limits in
+// force say (Limits() in net/ServiceHosts.h). With a gate, every try first waits for the
+// address's host to be let through (see HostGate) and tells it how the try went.
 DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate = nullptr);
 
 // What a service's "too many requests" answers change: how many requests may run at once per
@@ -91,12 +83,14 @@ class HostGate {
   // Blocks until a request to host may start; every Enter is matched by one Leave.
   void Enter(const std::string& host);
   void Leave(const std::string& host, bool throttled, std::chrono::milliseconds wait);
+
+ private:
+  friend struct EngineProbe;  // the tests' look inside
   // The number of requests to host allowed at once now.
   int Allowed(const std::string& host) const;
   // The time before which no new request to host starts (a past time when none is set).
   std::chrono::steady_clock::time_point NotBefore(const std::string& host) const;
 
- private:
   struct Impl;
   Impl* impl_;
 };

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "net/ServiceHosts.h"
+
 namespace {
 
 constexpr const char* kUserAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
@@ -140,7 +142,7 @@ void Fail(FetchResult& result, FetchStatus status, std::string reason) {
 }
 
 // What went wrong, for a transfer that did not end normally.
-void Classify(FetchResult& result, CURLcode code, const Transfer& t, const FetchLimits& limits,
+void Classify(FetchResult& result, CURLcode code, const Transfer& t, const NetLimits& limits,
               const char* detail) {
   const std::string why = detail && *detail ? std::string(detail) : curl_easy_strerror(code);
   const bool answered = t.sawAnswer || t.received > 0;
@@ -210,7 +212,7 @@ FetchResult FetchStreamed(const Text& rawAddress, const FetchStream& stream) {
   const Text address = RequestAddress(rawAddress);
   if (!IsAbsoluteHttpAddress(address)) return result;
 
-  const FetchLimits limits = PageFetchLimits();  // a copy: tests change the shared one
+  const NetLimits limits = Limits();  // a copy: the one in force may change after the start
   CURL* curl = curl_easy_init();
   if (!curl) {
     Fail(result, FetchStatus::ConnectFailed, "连接失败（无法建立请求）");
@@ -286,7 +288,7 @@ FetchResult FetchWhole(const Text& address, bool http10) {
     // One buffer of the announced size (an excess fails at the size limit).
     if (declared > 0)
       body.reserve(static_cast<std::size_t>(
-          std::min<long long>(declared, static_cast<long long>(PageFetchLimits().maxBodyBytes))));
+          std::min<long long>(declared, static_cast<long long>(Limits().maxBodyBytes))));
     return true;
   };
   stream.write = [&body](std::string_view piece) {
@@ -299,11 +301,6 @@ FetchResult FetchWhole(const Text& address, bool http10) {
 }
 
 }  // namespace
-
-FetchLimits& PageFetchLimits() {
-  static FetchLimits limits;
-  return limits;
-}
 
 Text FetchPageText(const Text& address) {
   FetchResult r = FetchWhole(address, false);

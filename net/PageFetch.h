@@ -2,14 +2,14 @@
 // One HTTP GET of one address, answered by one body. FetchPageText and FetchBytes check no
 // status: whatever body arrives is the answer. The checked calls also say how the transfer went
 // and why it failed. Every call is synchronous, thread-safe and bounded in time (connect time-out
-// and a stall limit) and in size.
+// and a stall limit) and in size, by the limits in force (Limits() in net/ServiceHosts.h).
 
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 
-#include "net/Text.h"
+#include "text/Text.h"
 
 // How a transfer ended.
 enum class FetchStatus {
@@ -59,7 +59,7 @@ struct FetchStream {
   // Every piece of the body in order. False ends the transfer (SinkFailed).
   std::function<bool(std::string_view piece)> write;
   bool http10 = true;          // as FetchBytes asks; false as FetchPageText asks
-  long long maxBodyBytes = 0;  // 0: PageFetchLimits().maxBodyBytes
+  long long maxBodyBytes = 0;  // 0: Limits().maxBodyBytes
 };
 FetchResult FetchStreamed(const Text& address, const FetchStream& stream);
 
@@ -68,11 +68,3 @@ FetchResult FetchStreamed(const Text& address, const FetchStream& stream);
 Text RequestAddress(const Text& address);
 // Whether the address would be requested at all (absolute, http or https).
 bool IsRequestableAddress(const Text& address);
-
-// Limits, shared by every call; tests lower them.
-struct FetchLimits {
-  long connectTimeoutMs = 15000;
-  long stallSeconds = 30;                 // no byte for this long: give up
-  std::size_t maxBodyBytes = 256u << 20;  // far above any page or photo
-};
-FetchLimits& PageFetchLimits();

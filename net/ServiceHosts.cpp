@@ -12,11 +12,6 @@ Text HostPart(const Text& base) {
   return host;
 }
 
-ServiceHosts& Current() {
-  static ServiceHosts hosts = RealServiceHosts();
-  return hosts;
-}
-
 }  // namespace
 
 ServiceHosts RealServiceHosts() {
@@ -46,7 +41,12 @@ ServiceHosts LocalServiceHosts(const Text& base) {
   return h;
 }
 
-// Read and replaced on the user-interface thread only.
-ServiceHosts& Hosts() { return Current(); }
+template <>
+std::unique_ptr<ServiceHosts> MakeProgramWide<ServiceHosts>() {
+  return std::make_unique<ServiceHosts>(RealServiceHosts());
+}
 
-void SetHosts(const ServiceHosts& hosts) { Current() = hosts; }
+template <>
+std::unique_ptr<NetLimits> MakeProgramWide<NetLimits>() {
+  return std::make_unique<NetLimits>();
+}

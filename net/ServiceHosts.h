@@ -1,8 +1,14 @@
 #pragma once
-// Where the web services are. The real table names the real hosts; tests and the demo point it at
-// the sample space on 127.0.0.1. The program itself reads no setting.
+// Where the web services are, and how hard the program may ask them: the hosts and the limits
+// every request keeps. The real table names the real hosts; tests and the demo put one in force
+// that points at the sample space on 127.0.0.1. The program itself reads no setting.
 
-#include "net/Text.h"
+#include <chrono>
+#include <cstddef>
+#include <memory>
+
+#include "text/ProgramWide.h"
+#include "text/Text.h"
 
 // How many requests the program sends at once, pages, pictures and photos together. Declared here,
 // beside the hosts, for every feature: the service limits anonymous visitors per address, and
@@ -25,5 +31,27 @@ struct ServiceHosts {
 ServiceHosts RealServiceHosts();
 // All services at one base address, e.g. "http://127.0.0.1:8123".
 ServiceHosts LocalServiceHosts(const Text& base);
-ServiceHosts& Hosts();
-void SetHosts(const ServiceHosts& hosts);
+
+template <>
+std::unique_ptr<ServiceHosts> MakeProgramWide<ServiceHosts>();
+// The hosts in force: the real ones unless a scope put others in force.
+inline ServiceHosts& Hosts() { return ProgramWide<ServiceHosts>(); }
+
+// The limits of every request and how hard the download engine tries. A host name that does not
+// resolve and every HTTP error status other than 429 and 503 are not tried again: asking again
+// would get the same answer.
+struct NetLimits {
+  long connectTimeoutMs = 15000;
+  long stallSeconds = 30;                  // no byte for this long: give up
+  std::size_t maxBodyBytes = 256u << 20;   // far above any page or photo
+  int networkRetries = 3;                  // after a refused or reset connection, cut or stall
+  std::chrono::milliseconds backoff{500};  // doubled after each network retry
+  int throttleRetries = 4;                 // after 429 or 503
+  std::chrono::milliseconds throttleWait{5000};  // when the answer gives no Retry-After
+  std::chrono::milliseconds maxThrottleWait{60000};
+};
+
+template <>
+std::unique_ptr<NetLimits> MakeProgramWide<NetLimits>();
+// The limits in force. Every request copies them when it starts.
+inline NetLimits& Limits() { return ProgramWide<NetLimits>(); }

@@ -212,6 +212,33 @@ bool IsFolder(const Text& path) {
   return native && fs::is_directory(*native, ec);
 }
 
+FolderCheck MakeWritableFolder(const Text& path) {
+  FolderCheck check;
+  const auto native = NativePath(path);
+  if (!native) {
+    check.problem = FolderCheck::Problem::NotCreated;
+    check.error = EINVAL;
+    return check;
+  }
+  if (!IsFolder(path)) {
+    // One level, as every folder of the program is made.
+    const int made = ::mkdir(native->c_str(), 0777);
+    const int error = errno;
+    if (made != 0 && !IsFolder(path)) {  // another may have made it meanwhile
+      check.problem = FolderCheck::Problem::NotCreated;
+      check.error = error;
+      return check;
+    }
+  }
+  if (::access(native->c_str(), W_OK | X_OK) != 0) {
+    check.problem = FolderCheck::Problem::NotWritable;
+    check.error = errno;
+  }
+  return check;
+}
+
+std::string SystemErrorText(int error) { return std::generic_category().message(error); }
+
 bool WriteFile(const Text& path, std::string_view bytes) {
   return WriteFileChecked(path, bytes).ok;
 }

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "net/Text.h"
+#include "text/Text.h"
 
 namespace files {
 
@@ -30,6 +30,18 @@ std::optional<Text> SafeJoin(const Text& folder, const Text& relative);
 bool CreateFolder(const Text& path);
 bool Exists(const Text& path);
 bool IsFolder(const Text& path);
+
+// Whether a folder is ready to be written into, and why not.
+struct FolderCheck {
+  enum class Problem { None, NotCreated, NotWritable };
+  Problem problem = Problem::None;
+  int error = 0;  // the system's error number when there is a problem
+  explicit operator bool() const { return problem == Problem::None; }
+};
+// Creates the folder (one level) unless it exists, then checks that files can be made in it.
+FolderCheck MakeWritableFolder(const Text& path);
+// The system's own words for an error number ("No such file or directory").
+std::string SystemErrorText(int error);
 
 // Writes the whole file through a temporary name in the same folder, then moves it into place:
 // a failed write leaves any earlier file of that name untouched.

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/Text.h"
+#include "text/Text.h"
 
 // UTF-8 to GBK; a character GBK cannot hold becomes '?'.
 Text ToGbk(std::string_view utf8);

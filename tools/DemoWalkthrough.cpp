@@ -15,14 +15,14 @@
 #include "app/MainWindow.h"
 #include "app/ProgramIcon.h"
 #include "app/ProgramState.h"
+#include "blog/BlogHandlers.h"
 #include "net/ServiceHosts.h"
-#include "platform/DesktopEffects.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
-#include "platform/MainWindowControls.h"
-#include "platform/QtText.h"
 #include "tools/SampleSpace.h"
 #include "tools/SampleTrial.h"
+#include "widgets/DesktopEffects.h"
+#include "widgets/QtText.h"
 
 namespace {
 
@@ -31,14 +31,10 @@ class PrintingDesktop : public DesktopEffects {
   void ShowMessage(QWidget*, const QString& text) override {
     std::printf("[提示] %s\n", text.toStdString().c_str());
   }
-  void ShowError(QWidget*, const QString& title, const QString& text) override {
-    std::printf("[%s] %s\n", title.toStdString().c_str(), text.toStdString().c_str());
-  }
   QString PickFolder(QWidget*, const QString&) override { return QString(); }
   void Open(const QUrl& url) override {
     std::printf("[open] %s\n", url.toString().toStdString().c_str());
   }
-  void WaitProcessingEvents(int) override { QCoreApplication::processEvents(); }
 };
 
 void Save(QWidget* window, const QString& file) {
@@ -59,29 +55,30 @@ int main(int argc, char** argv) {
 
   sample::SampleSpace space;
   if (space.Start(0) <= 0) return 1;
-  SetHosts(LocalServiceHosts(space.BaseUrl()));
+  ServiceHosts sampleHosts = LocalServiceHosts(space.BaseUrl());
+  ProgramWideScope<ServiceHosts> useSampleHosts(sampleHosts);
   PrintingDesktop desktop;
-  SetDesktop(&desktop);
+  ProgramWideScope<DesktopEffects> useDesktop(desktop);
   CreateProgramState();
 
   QTemporaryDir temporary;
   const QString saveRoot = argc > 3 ? QString::fromLocal8Bit(argv[3]) : temporary.path();
   {
     MainWindow main;
-    ShowSampleSpaceNote(&main, space.BaseUrl());
+    ShowSampleSpaceNote(main, space.BaseUrl());
     main.ShowAtStart();
-    const MainWindowControls& controls = *ControlsOf(&main);
-    controls.main.qqBox->setText(qq);
-    controls.main.saveRootBox->setText(saveRoot + "/dl");
+    const BlogControls& blog = main.Blog();
+    blog.main.qqBox->setText(qq);
+    blog.main.saveRootBox->setText(saveRoot + "/dl");
 
     QElapsedTimer timer;
     timer.start();
-    controls.blog.list->click();
+    ListBlogs(blog);
     std::printf("listing: %lld ms\n", static_cast<long long>(timer.elapsed()));
     Save(&main, folder + "/walkthrough-listed.png");
 
     timer.restart();
-    controls.blog.download->click();
+    DownloadBlogs(blog);
     std::printf("download: %lld ms, %zu requests\n", static_cast<long long>(timer.elapsed()),
                 space.RequestLog().size());
     Save(&main, folder + "/walkthrough-downloaded.png");
@@ -111,6 +108,5 @@ int main(int argc, char** argv) {
   done:;
   }
   FreeProgramState();
-  SetDesktop(nullptr);
   return 0;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/Text.h"
+#include "text/Text.h"
 #include "tools/SampleSpace.h"
 
 namespace sample {

@@ -17,7 +17,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::fflush(stdout);
-  SetHosts(LocalServiceHosts(space.BaseUrl()));
+  ServiceHosts sampleHosts = LocalServiceHosts(space.BaseUrl());
+  ProgramWideScope<ServiceHosts> useSampleHosts(sampleHosts);
   const std::string base = space.BaseUrl();
-  return StartProgram(argc, argv, [&base](QWidget* window) { ShowSampleSpaceNote(window, base); });
+  return StartProgram(argc, argv,
+                      [&base](MainWindow& window) { ShowSampleSpaceNote(window, base); });
 }

@@ -1,9 +1,8 @@
 #include "tools/SampleTrial.h"
 
-#include "platform/DesignNames.h"
-
 #include <QLabel>
-#include <QWidget>
+
+#include "app/MainWindow.h"
 
 QString SampleSpaceNote(const std::string& baseUrl) {
   QString where = QString::fromStdString(baseUrl);
@@ -11,9 +10,8 @@ QString SampleSpaceNote(const std::string& baseUrl) {
   return QStringLiteral("示例空间 %1（离线试用）").arg(where);
 }
 
-void ShowSampleSpaceNote(QWidget* mainWindow, const std::string& baseUrl) {
-  if (!mainWindow) return;
-  auto* panel = mainWindow->findChild<QLabel*>(QString::fromUtf8(design::kStatusPanel2));
+void ShowSampleSpaceNote(MainWindow& mainWindow, const std::string& baseUrl) {
+  QLabel* panel = mainWindow.CreditPanel(2);
   if (!panel) return;
   panel->setText(SampleSpaceNote(baseUrl));
   panel->setToolTip(QStringLiteral("可试的QQ号：") + QString::fromUtf8(kSampleAccounts));

@@ -6,7 +6,7 @@
 #include <QString>
 #include <string>
 
-class QWidget;
+class MainWindow;
 
 // The QQ numbers worth trying there, with what each shows.
 inline constexpr const char* kSampleAccounts =
@@ -16,4 +16,4 @@ inline constexpr const char* kSampleAccounts =
 QString SampleSpaceNote(const std::string& baseUrl);
 // Puts the note into the status bar's middle panel of the main window, with the
 // accounts to try as its tip.
-void ShowSampleSpaceNote(QWidget* mainWindow, const std::string& baseUrl);
+void ShowSampleSpaceNote(MainWindow& mainWindow, const std::string& baseUrl);

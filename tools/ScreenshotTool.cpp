@@ -9,7 +9,6 @@
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
 #include "app/ProgramIcon.h"
-#include "platform/MainWindowControls.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ int main(int argc, char** argv) {
   MainWindow main;
   main.ShowAtStart();
   Save(&main, folder + "/main-window.png");
-  QTabWidget* tabs = ControlsOf(&main)->main.tabs;
+  QTabWidget* tabs = main.Tabs();
   tabs->setCurrentIndex(1);
   Save(&main, folder + "/main-window-albums.png");
   tabs->setCurrentIndex(2);

@@ -14,10 +14,10 @@
 #include "app/ProgramState.h"
 #include "net/ServiceHosts.h"
 #include "platform/Gbk.h"
-#include "platform/VideoPlayerBox.h"
 #include "tools/SampleSpace.h"
 #include "video/VideoTexts.h"
 #include "video/VideoWindow.h"
+#include "widgets/VideoPlayerBox.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
 
   sample::SampleSpace space;
   if (space.Start() <= 0) return 1;
-  SetHosts(LocalServiceHosts(space.BaseUrl()));
+  ServiceHosts sampleHosts = LocalServiceHosts(space.BaseUrl());
+  ProgramWideScope<ServiceHosts> useSampleHosts(sampleHosts);
   CreateProgramState();
   const sample::Account* account = sample::FindAccount("20001");
   const sample::Article& article = account->articles[5];  // two players

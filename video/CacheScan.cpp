@@ -1,8 +1,8 @@
 #include "video/CacheScan.h"
 
-#include "net/Conversions.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
+#include "text/Conversions.h"
 
 namespace {
 // "[1].flv": the part of a cache file name that the display name drops.

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "net/Text.h"
+#include "text/Text.h"
 
 // The kinds of video file a player caches, in the order the scan looks for them.
 inline constexpr std::array<std::string_view, 5> kVideoPatterns = {"*.flv", "*.hlv", "*.f4v",

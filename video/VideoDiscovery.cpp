@@ -1,14 +1,12 @@
 #include "video/VideoDiscovery.h"
 
-#include "net/Conversions.h"
-#include "net/ParseState.h"
-#include "net/PatternScan.h"
 #include "platform/Gbk.h"
+#include "text/Conversions.h"
+#include "text/PatternScan.h"
 
 namespace {
 
 constexpr std::string_view kTitleEntry = "false;(.*?)<!-- 右边功能选项 -->";
-constexpr std::string_view kPlayerEntry = "enablecontextmenu(.*?)</p>";
 
 // The title list is script text: every quote of its HTML stands behind a backslash.
 constexpr std::string_view kTitleLeft = "<span title=\\\"";
@@ -28,16 +26,17 @@ Text ArticleRequestPath(const Text& qq, const Text& blogId) {
   return JoinTexts({"/cgi-bin/blognew/blog_output_data?uin=", qq, "&blogid=", blogId});
 }
 
+Text TitleEntryPattern() { return ToGbk(kTitleEntry); }
+
 std::vector<TitleRow> CutTitleRows(const Text& page, long long pageNumber) {
-  SharedParse().ParseBuffer = page;
-  const int n = ScanMatches(ToGbk(kTitleEntry));
+  const std::vector<Text> entries = MatchTexts(page, TitleEntryPattern());
   const Text titleRight = ToGbk(kTitleRight);
   std::vector<TitleRow> rows;
-  rows.reserve(static_cast<size_t>(n > 0 ? n : 0));
-  for (int i = 1; i <= n; ++i) {
-    const Text m = MatchText(i - 1);
+  rows.reserve(entries.size());
+  for (std::size_t i = 1; i <= entries.size(); ++i) {
+    const Text& m = entries[i - 1];
     TitleRow row;
-    row.number = NumberToText((pageNumber - 1) * kTitlesPerPage + i);
+    row.number = NumberToText((pageNumber - 1) * kTitlesPerPage + static_cast<long long>(i));
     row.title = RemoveSpaces(TextBetween(m, kTitleLeft, titleRight));
     row.blogId = TextBetween(m, "selectBlog(", ");return");
     rows.push_back(std::move(row));
@@ -46,10 +45,9 @@ std::vector<TitleRow> CutTitleRows(const Text& page, long long pageNumber) {
 }
 
 std::vector<Text> CutVideoAddresses(const Text& articlePage) {
-  SharedParse().ParseBuffer = articlePage;
-  const int n = ScanMatches(kPlayerEntry);
   std::vector<Text> addresses;
-  for (int i = 0; i < n; ++i) addresses.push_back(TextBetween(MatchText(i), "src=\"", "\" "));
+  for (const Text& entry : MatchTexts(articlePage, kPlayerEntryPattern))
+    addresses.push_back(TextBetween(entry, "src=\"", "\" "));
   return addresses;
 }
 

@@ -3,9 +3,10 @@
 // entries and player entries, and the closing message. The handler (ListVideos in
 // video/VideoHandlers.h) runs the two passes and fills the lists.
 
+#include <string_view>
 #include <vector>
 
-#include "net/Text.h"
+#include "text/Text.h"
 
 // Entries on one title-list page; a page with fewer ends the title pass.
 inline constexpr int kTitlesPerPage = 15;
@@ -23,12 +24,15 @@ struct TitleRow {
   Text blogId;  // as cut
 };
 
-// The title rows of one title-list page. Works through the shared parse buffer, pattern and
-// match list, which keep the page and its matches afterwards. User-interface thread only.
+// One title entry of a title-list page (GBK), one player entry of an article page.
+Text TitleEntryPattern();
+inline constexpr std::string_view kPlayerEntryPattern = "enablecontextmenu(.*?)</p>";
+
+// The title rows of one title-list page.
 std::vector<TitleRow> CutTitleRows(const Text& page, long long pageNumber);
 
 // The address of every player on an article page, in page order (the cut of a player without the
-// address markers included). Through the shared parse state like CutTitleRows.
+// address markers included).
 std::vector<Text> CutVideoAddresses(const Text& articlePage);
 
 // "该空间共有 3 个视频"

@@ -1,41 +1,37 @@
 #include "video/VideoHandlers.h"
 
 #include <QCoreApplication>
-#include <QWidget>
 
-#include "net/Conversions.h"
-#include "net/PageFetch.h"
+#include "jobs/AccountFolderCheck.h"
+#include "jobs/ListingFetches.h"
+#include "jobs/MainWindowInputs.h"
 #include "net/ServiceHosts.h"
-#include "platform/AccountFolderCheck.h"
-#include "platform/DesktopEffects.h"
-#include "platform/Gbk.h"
-#include "platform/JobStatus.h"
-#include "platform/ListingFailure.h"
-#include "platform/MainWindowControls.h"
-#include "platform/MainWindowInputs.h"
-#include "platform/QtText.h"
-#include "platform/ReportList.h"
+#include "text/Conversions.h"
+#include "text/PatternScan.h"
 #include "video/VideoDiscovery.h"
 #include "video/VideoTexts.h"
 #include "video/VideoWindow.h"
+#include "widgets/DesktopEffects.h"
+#include "widgets/JobStatus.h"
+#include "widgets/QtText.h"
+#include "widgets/ReportList.h"
 
-void ListVideos(QWidget* window) {
+void ListVideos(const VideoControls& c) {
   // What the user did before the click is handled first, once.
   QCoreApplication::processEvents();
-  const MainWindowControls* controls = ControlsOf(window);
-  if (!controls) return;
-  ReportList* titles = controls->video.titleList;
-  ReportList* videos = controls->video.videoList;
+  QWidget* window = c.main.window;
+  ReportList* titles = c.titleList;
+  ReportList* videos = c.videoList;
   titles->DeleteAllRows();
   videos->DeleteAllRows();
 
-  const Text qq = QqNumberOf(window);
+  const Text qq = QqNumberOf(c.main);
   if (RemoveSpaces(qq).empty()) {
     Desktop().ShowMessage(window, QStringLiteral("请输入QQ号码！"));
     return;
   }
 
-  JobStatus status(window, QStringLiteral("读取文章列表…"));
+  JobStatus status(c.main.statusBar, QStringLiteral("读取文章列表…"));
   ListingFetches fetches;
   const ServiceHosts hosts = Hosts();
 
@@ -45,8 +41,9 @@ void ListVideos(QWidget* window) {
     status.Show(QStringLiteral("读取文章列表：第 %1 页").arg(page));
     const Text path =
         TitleListRequestPath(qq, page, hosts.styleHost, hosts.imageHost, hosts.blogHost);
-    const Text answer = fetches.Fetch(hosts.blog + path);
+    Text answer = fetches.Fetch(hosts.blog + path);
     const std::vector<TitleRow> rows = CutTitleRows(answer, page);
+    KeepParsed(std::move(answer), TitleEntryPattern());
     for (const TitleRow& r : rows) {
       const int row = titles->InsertRow();
       titles->SetCell(row, 0, r.number);
@@ -64,8 +61,10 @@ void ListVideos(QWidget* window) {
     titles->SetCurrentRow(k);
     const int current = titles->CurrentRow();
     const Text blogId = titles->Cell(current, 3);
-    const Text page = fetches.Fetch(hosts.blog + ArticleRequestPath(qq, blogId));
-    for (const Text& address : CutVideoAddresses(page)) {
+    Text page = fetches.Fetch(hosts.blog + ArticleRequestPath(qq, blogId));
+    const std::vector<Text> addresses = CutVideoAddresses(page);
+    KeepParsed(std::move(page), kPlayerEntryPattern);
+    for (const Text& address : addresses) {
       const int row = videos->InsertRow();
       videos->SetCell(row, 2, address);
       videos->SetCell(row, 1, titles->Cell(current, 1));
@@ -81,21 +80,20 @@ void ListVideos(QWidget* window) {
     Desktop().ShowMessage(window, ToQString(VideoCountMessage(running - 1)));
 }
 
-void OpenVideoWindow(QWidget* window) {
-  if (SaveRootOf(window).empty()) {
+void OpenVideoWindow(const VideoControls& c) {
+  QWidget* window = c.main.window;
+  if (SaveRootOf(c.main).empty()) {
     Desktop().ShowMessage(window, QStringLiteral("请先选择保存位置"));
     return;
   }
-  const MainWindowControls* controls = ControlsOf(window);
-  if (!controls) return;
-  ReportList* videos = controls->video.videoList;
+  ReportList* videos = c.videoList;
   const int row = videos->CurrentRow();
   const Text address = videos->Cell(row, 2);
   if (address.empty()) return;
 
   // The account folder must hold the copies: a folder that cannot be made is said now, not by
   // a failed save whose message blames the video.
-  const auto accountFolder = ExactAccountFolder(window);
+  const auto accountFolder = ExactAccountFolder(c.main);
   if (!accountFolder || !EnsureAccountFolder(window, *accountFolder)) return;
 
   VideoAddress() = address;

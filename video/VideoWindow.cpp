@@ -7,15 +7,14 @@
 #include <QListWidget>
 #include <QTimer>
 
-#include "platform/DesignNames.h"
-#include "platform/DesktopEffects.h"
 #include "platform/FileSystem.h"
-#include "platform/JobStatus.h"
-#include "platform/QtText.h"
-#include "platform/VideoPlayerBox.h"
 #include "ui_VideoWindow.h"
 #include "video/CacheScan.h"
 #include "video/VideoTexts.h"
+#include "widgets/DesktopEffects.h"
+#include "widgets/QtText.h"
+#include "widgets/VideoPlayerBox.h"
+#include "widgets/Waits.h"
 
 namespace {
 
@@ -24,7 +23,6 @@ constexpr int kClientWidth = 492;
 constexpr int kClientHeight = 475;
 constexpr int kOuterLeft = 50;
 constexpr int kOuterTop = 50;
-constexpr int kRescanMs = 5000;
 
 // The exact GBK bytes of an item (display names and paths are shown converted).
 void AddItem(QListWidget* list, const Text& text) {
@@ -56,10 +54,11 @@ Text ItemText(QListWidget* list, int i) {
 
 VideoWindow::VideoWindow(QWidget* owner) : QDialog(owner), ui_(new Ui::VideoWindow) {
   ui_->setupUi(this);
-  titleLabel_ = findChild<QLabel*>(QString::fromUtf8(design::kVideoTitleLabel));
-  player_ = findChild<VideoPlayerBox*>(QString::fromUtf8(design::kPlayerBox));
-  names_ = findChild<QListWidget*>(QString::fromUtf8(design::kCachedNames));
-  paths_ = findChild<QListWidget*>(QString::fromUtf8(design::kCachedPaths));
+  titleLabel_ = ui_->标签2;
+  player_ = ui_->超文本浏览框1;
+  names_ = ui_->列表框1;
+  paths_ = ui_->列表框2;
+  clock_ = ui_->时钟1;
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(kClientWidth, kClientHeight);
@@ -68,9 +67,6 @@ VideoWindow::VideoWindow(QWidget* owner) : QDialog(owner), ui_(new Ui::VideoWind
   move(kOuterLeft, kOuterTop);
   paths_->setVisible(false);
 
-  clock_ = new QTimer(this);
-  clock_->setObjectName(QString::fromUtf8(design::kRescanClock));
-  clock_->setInterval(kRescanMs);
   connect(clock_, &QTimer::timeout, this, &VideoWindow::RescanCache);
   connect(names_, &QListWidget::itemDoubleClicked, this, &VideoWindow::SaveCapturedVideo);
 

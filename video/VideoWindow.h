@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "net/Text.h"
+#include "text/Text.h"
 
 class QListWidget;
 class QLabel;

@@ -5,30 +5,32 @@
 #include <QStatusBar>
 
 #include "album/AlbumHandlers.h"
-#include "app/ProgramState.h"
-#include "net/Conversions.h"
+#include "album/PhotoCount.h"
 #include "net/ServiceHosts.h"
 #include "platform/Gbk.h"
-#include "platform/QtText.h"
 #include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
+#include "support/TestOverride.h"
+#include "text/Conversions.h"
+#include "text/ParseState.h"
+#include "tools/SampleAnswers.h"
 #include "tools/SampleSpace.h"
+#include "widgets/QtText.h"
 
 namespace {
 
 class AlbumListE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ProgramStateExists()) CreateProgramState();
     ASSERT_GT(space.Start(), 0);
-    SetHosts(LocalServiceHosts(space.BaseUrl()));
+    hosts_.value = LocalServiceHosts(space.BaseUrl());
   }
 
   void List(const QString& qq) {
     window.SetQq(qq);
     space.ClearLog();
     desktop.messages.clear();
-    ListAlbums(&window);
+    ListAlbums(window.Albums());
   }
 
   // The album rows exactly as the model gives them.
@@ -61,7 +63,7 @@ class AlbumListE2E : public ::testing::Test {
       }
     }
     EXPECT_EQ(list->RowCount(), row);
-    EXPECT_EQ(Program().PhotoTotal, row);
+    EXPECT_EQ(PhotoTotal(), row);
   }
   static std::vector<int> AllAlbums(const sample::Account& account) {
     std::vector<int> all;
@@ -70,6 +72,7 @@ class AlbumListE2E : public ::testing::Test {
   }
 
   sample::SampleSpace space;
+  TestOverride<ServiceHosts> hosts_;  // pointing at the sample space
   TestDesktop desktop;
   TestMainWindow window;
 };
@@ -92,6 +95,14 @@ TEST_F(AlbumListE2E, EveryAlbumAndEveryPhotoAsTheServiceListsThem) {
                                        .arg(account.albums.size())
                                        .arg(window.photoList->RowCount()));
   }
+}
+
+TEST_F(AlbumListE2E, TheParseStateKeepsTheLastPhotoListAndItsEntries) {
+  List("20057");
+  const sample::Account& account = *sample::FindAccount("20057");
+  const sample::Album& last = account.albums.back();
+  EXPECT_EQ(SharedParse().ParseBuffer, sample::PhotoListAnswer("20057", last.id, space.BaseUrl()));
+  EXPECT_EQ(SharedParse().MatchList.size(), last.photos.size());
 }
 
 TEST_F(AlbumListE2E, TypicalAccountNumbersSharedNamesAndTheEmptyAlbum) {
@@ -131,7 +142,7 @@ TEST_F(AlbumListE2E, ClosedSpaceAndUnknownNumbersGetTheNoAlbumMessage) {
     List(qq);
     EXPECT_EQ(window.albumList->RowCount(), 0) << qq.toStdString();
     EXPECT_EQ(window.photoList->RowCount(), 0);
-    EXPECT_EQ(Program().PhotoTotal, 0);
+    EXPECT_EQ(PhotoTotal(), 0);
     EXPECT_EQ(space.CountRequests("/fcgi-bin/fcg_list_album"), 1u);
     EXPECT_EQ(space.CountRequests("/fcgi-bin/fcg_list_photo"), 0u);
     EXPECT_EQ(
@@ -144,13 +155,13 @@ TEST_F(AlbumListE2E, ClosedSpaceAndUnknownNumbersGetTheNoAlbumMessage) {
 TEST_F(AlbumListE2E, NumberOfOnlySpacesIsRefusedAfterTheListsAreEmptied) {
   for (const QString& qq : {QString(), QStringLiteral("   "), QStringLiteral("　 　")}) {
     List("20001");
-    ASSERT_GT(Program().PhotoTotal, 0);
+    ASSERT_GT(PhotoTotal(), 0);
     List(qq);
     EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("请输入QQ号码！")});
     EXPECT_TRUE(space.RequestLog().empty());
     EXPECT_EQ(window.albumList->RowCount(), 0);
     EXPECT_EQ(window.photoList->RowCount(), 0);
-    EXPECT_EQ(Program().PhotoTotal, 0);
+    EXPECT_EQ(PhotoTotal(), 0);
   }
 }
 
@@ -170,7 +181,7 @@ TEST_F(AlbumListE2E, DoubleClickListsOneAlbumOnly) {
     window.albumList->SetCurrentRow(k);
     space.ClearLog();
     desktop.messages.clear();
-    ListAlbumPhotos(&window);
+    ListAlbumPhotos(window.Albums());
     ExpectAlbumRows(account);  // the album list stays
     ExpectPhotoRows(account, {k});
     EXPECT_EQ(space.RequestLog(),
@@ -187,11 +198,11 @@ TEST_F(AlbumListE2E, DoubleClickWithoutCurrentRowAsksForTheEmptyAlbum) {
   window.albumList->SetCurrentRow(-1);
   space.ClearLog();
   desktop.messages.clear();
-  ListAlbumPhotos(&window);
+  ListAlbumPhotos(window.Albums());
   EXPECT_EQ(space.RequestLog(),
             std::vector<std::string>{"/fcgi-bin/fcg_list_photo?uin=20001&albumid="});
   EXPECT_EQ(window.photoList->RowCount(), 0);
-  EXPECT_EQ(Program().PhotoTotal, 0);
+  EXPECT_EQ(PhotoTotal(), 0);
   EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("该QQ总共有 0 张相片")});
 }
 

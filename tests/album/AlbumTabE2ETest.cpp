@@ -8,19 +8,18 @@
 #include <QTemporaryDir>
 
 #include "app/MainWindow.h"
-#include "app/ProgramState.h"
 #include "net/ServiceHosts.h"
-#include "platform/ReportList.h"
 #include "support/TestDesktop.h"
+#include "support/TestOverride.h"
 #include "tools/SampleSpace.h"
+#include "widgets/ReportList.h"
 
 namespace {
 
 TEST(AlbumTab, ListDoubleClickAndDownloadThroughTheWindow) {
-  if (!ProgramStateExists()) CreateProgramState();
   sample::SampleSpace space;
   ASSERT_GT(space.Start(), 0);
-  SetHosts(LocalServiceHosts(space.BaseUrl()));
+  TestOverride<ServiceHosts> hosts(LocalServiceHosts(space.BaseUrl()));
   QTemporaryDir tmp;
   ASSERT_TRUE(tmp.isValid());
   TestDesktop desktop;

@@ -13,16 +13,17 @@
 #include <set>
 
 #include "album/AlbumHandlers.h"
-#include "app/ProgramState.h"
-#include "net/Conversions.h"
+#include "album/PhotoCount.h"
 #include "net/Download.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
-#include "platform/QtText.h"
 #include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
+#include "support/TestOverride.h"
+#include "text/Conversions.h"
 #include "tools/SampleSpace.h"
+#include "widgets/QtText.h"
 
 namespace {
 
@@ -66,23 +67,20 @@ struct ExpectedPhoto {
 class PhotoDownloadE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ProgramStateExists()) CreateProgramState();
     ASSERT_GT(space.Start(), 0);
-    SetHosts(LocalServiceHosts(space.BaseUrl()));
+    hosts_.value = LocalServiceHosts(space.BaseUrl());
     ASSERT_TRUE(tmp.isValid());
     desktop.root = tmp.path();
     window.SetSaveRoot(tmp.path() + "/dl");
-    savedPolicy = DownloadRetryPolicy();
-    DownloadRetryPolicy().backoff = std::chrono::milliseconds(200);
-    DownloadRetryPolicy().throttleWait = std::chrono::milliseconds(50);
+    Limits().backoff = std::chrono::milliseconds(200);
+    Limits().throttleWait = std::chrono::milliseconds(50);
   }
-  void TearDown() override { DownloadRetryPolicy() = savedPolicy; }
 
   void List(const char* qq) {
     account = sample::FindAccount(qq);
     ASSERT_NE(account, nullptr);
     window.SetQq(QString::fromLatin1(qq));
-    ListAlbums(&window);
+    ListAlbums(window.Albums());
     accountFolder = FromQString(tmp.path() + "/dl") + qq;
   }
 
@@ -92,7 +90,7 @@ class PhotoDownloadE2E : public ::testing::Test {
     desktop.opened.clear();
     desktop.events.clear();
     desktop.filesAtDone.clear();
-    DownloadPhotos(&window);
+    DownloadPhotos(window.Albums());
   }
 
   // The photos of the given albums with their file names, the first row of a file name winning.
@@ -134,7 +132,8 @@ class PhotoDownloadE2E : public ::testing::Test {
   QTemporaryDir tmp;
   const sample::Account* account = nullptr;
   Text accountFolder;
-  RetryPolicy savedPolicy;
+  TestOverride<NetLimits> limits_;    // the test's own limits
+  TestOverride<ServiceHosts> hosts_;  // pointing at the sample space
 };
 
 TEST_F(PhotoDownloadE2E, EmptyQqOrSaveLocationIsRefusedBeforeAnything) {
@@ -201,7 +200,7 @@ TEST_F(PhotoDownloadE2E, FileNamesAndSameNamedAlbumsSharingOneFolder) {
 TEST_F(PhotoDownloadE2E, DoubleClickedAlbumIsAllThatIsDownloaded) {
   List("20001");
   window.albumList->SetCurrentRow(1);
-  ListAlbumPhotos(&window);
+  ListAlbumPhotos(window.Albums());
   Download();
   EXPECT_EQ(FilesUnder(tmp.path()), FilesOf(Expected({1})));
   EXPECT_EQ(space.CountRequests("/photo/"), 3u);
@@ -232,8 +231,7 @@ TEST_F(PhotoDownloadE2E, TransferCutEveryTimeLeavesNoFileAndIsCounted) {
   // Not a broken half, not an empty file, no temporary left behind.
   EXPECT_EQ(FilesUnder(tmp.path()), FilesOf(photos));
   EXPECT_FALSE(Read(cutFile).has_value());
-  EXPECT_EQ(space.CountRequests(cutPath),
-            static_cast<std::size_t>(1 + DownloadRetryPolicy().networkRetries));
+  EXPECT_EQ(space.CountRequests(cutPath), static_cast<std::size_t>(1 + Limits().networkRetries));
   ASSERT_EQ(desktop.messages.size(), 2);
   EXPECT_TRUE(desktop.messages[1].startsWith(
       QStringLiteral("下载完成\n其中 1 张相片未能保存，最常见的原因：")))
@@ -285,7 +283,7 @@ TEST_F(PhotoDownloadE2E, SecondPressFetchesOnlyWhatIsMissing) {
 
 TEST_F(PhotoDownloadE2E, NoPhotosStillCreatesTheFolderTellsAndOpens) {
   List("20000");
-  ASSERT_EQ(Program().PhotoTotal, 0);
+  ASSERT_EQ(PhotoTotal(), 0);
   Download();
   EXPECT_TRUE(QDir(tmp.path() + "/dl20000").exists());
   EXPECT_TRUE(space.RequestLog().empty());

@@ -2,12 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
-#include <QtConcurrent>
 
 #include "app/MainWindow.h"
+#include "jobs/MainWindowInputs.h"
 #include "platform/Gbk.h"
-#include "platform/JobStatus.h"
-#include "platform/MainWindowInputs.h"
 #include "support/TestDesktop.h"
 
 namespace {
@@ -44,17 +42,11 @@ class AccountFolderOfWindow : public ::testing::Test {
 };
 
 TEST_F(AccountFolderOfWindow, ReadsBothBoxesAsGbk) {
-  EXPECT_EQ(SaveRootOf(&window), ToGbk("D:\\下载"));
-  EXPECT_EQ(QqNumberOf(&window), "12345");
-  EXPECT_EQ(AccountFolderOf(&window), ToGbk("D:\\下载12345"));
+  EXPECT_EQ(SaveRootOf(window.Controls()), ToGbk("D:\\下载"));
+  EXPECT_EQ(QqNumberOf(window.Controls()), "12345");
+  EXPECT_EQ(AccountFolderOf(window.Controls()), ToGbk("D:\\下载12345"));
 }
 
-TEST_F(AccountFolderOfWindow, WorkerThreadsGetTheBoxesReadByTheUserInterfaceThread) {
-  // The window keeps processing events while the worker runs, as the downloads do.
-  const Text folder = RunWhilePainting([this] { return AccountFolderOf(&window); });
-  EXPECT_EQ(folder, ToGbk("D:\\下载12345"));
-}
-
-TEST(AccountFolderOfNothing, IsEmpty) { EXPECT_EQ(AccountFolderOf(nullptr), ""); }
+TEST(AccountFolderOfNothing, IsEmpty) { EXPECT_EQ(AccountFolderOf(WindowControls{}), ""); }
 
 }  // namespace

@@ -9,10 +9,10 @@
 
 #include "WidgetTestSupport.h"
 #include "app/MainWindow.h"
-#include "platform/ClickableLabel.h"
-#include "platform/ProgramAddress.h"
-#include "platform/ReportList.h"
+#include "net/ProgramAddress.h"
 #include "support/TestDesktop.h"
+#include "widgets/ClickableLabel.h"
+#include "widgets/ReportList.h"
 
 namespace {
 

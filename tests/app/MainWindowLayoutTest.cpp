@@ -18,11 +18,10 @@
 
 #include "WidgetTestSupport.h"
 #include "app/MainWindow.h"
-#include "platform/ClickableLabel.h"
-#include "platform/JobStatus.h"
-#include "platform/MainWindowControls.h"
-#include "platform/ReportList.h"
 #include "support/TestDesktop.h"
+#include "widgets/ClickableLabel.h"
+#include "widgets/JobStatus.h"
+#include "widgets/ReportList.h"
 
 namespace {
 
@@ -313,7 +312,7 @@ TEST_F(MainWindowLayout, StatusBarCarriesThreeCreditPanelsThatAJobsMessageCovers
     panels << panel;
   }
   {
-    JobStatus job(&window, QStringLiteral("日志"));
+    JobStatus job(bar, QStringLiteral("日志"));
     job.Progress(12, 57);
     EXPECT_EQ(bar->currentMessage(), QStringLiteral("日志 12/57"));
     for (QLabel* panel : panels) EXPECT_FALSE(panel->isVisible()) << "covered by the message";
@@ -326,39 +325,40 @@ TEST_F(MainWindowLayout, StatusBarCarriesThreeCreditPanelsThatAJobsMessageCovers
 
 namespace {
 
-// The controls the handlers reach are looked up by the names of one table; the design must hold
-// every one of them, of the right kind, or a handler would find nothing.
-TEST_F(MainWindowLayout, DesignHoldsEveryControlOfTheTableWithItsKind) {
-  QStringList missing;
-  const MainWindowControls c = FindMainWindowControls(&window, &missing);
-  EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
-  EXPECT_EQ(ControlsOf(&window)->blog.blogList, c.blog.blogList);
-  for (const ControlEntry& entry : MainWindowControlTable()) {
-    if (entry.kind != ControlEntry::Kind::ReportList) continue;
-    SCOPED_TRACE(entry.name);
-    auto* list = Find<ReportList>(entry.name);
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->ColumnCount(), entry.columns.size());
-    EXPECT_EQ(list->ShowsCheckBoxes(), entry.checkBoxes);
+// The handlers of each tab get the controls of the design through the window's typed groups: each
+// member is the control of the design that bears its name.
+TEST_F(MainWindowLayout, EveryGroupHoldsTheDesignsControlsByTheirNames) {
+  struct Member {
+    const char* name;
+    QWidget* control;
+  };
+  const Member members[] = {
+      {"编辑框1", window.Controls().qqBox},
+      {"保存位置", window.Controls().saveRootBox},
+      {"状态条1", window.Controls().statusBar},
+      {"超级列表框_日志", window.Blog().blogList},
+      {"超级列表框2", window.Blog().pictureList},
+      {"超文本浏览框1", window.Blog().browserBox},
+      {"超级列表框_相册", window.Albums().albumList},
+      {"超级列表框_相片", window.Albums().photoList},
+      {"超级列表框_视频", window.Videos().videoList},
+      {"超级列表框_日志1", window.Videos().titleList},
+      {"选择夹1", window.Tabs()},
+  };
+  for (const Member& m : members) {
+    SCOPED_TRACE(m.name);
+    ASSERT_NE(m.control, nullptr);
+    EXPECT_EQ(m.control, Find(m.name));
   }
-}
-
-TEST(MainWindowControlTable, AControlMissingOrOfAnotherKindIsNamed) {
-  QWidget window;
-  CreateControlsFromTable(&window);
-  QStringList missing;
-  FindMainWindowControls(&window, &missing);
-  EXPECT_TRUE(missing.isEmpty());
-
-  delete window.findChild<QWidget*>(QStringLiteral("超级列表框_相片"));
-  auto* wrongKind = window.findChild<QWidget*>(QStringLiteral("下载1"));
-  wrongKind->setObjectName(QString());
-  (new QLabel(&window))->setObjectName(QStringLiteral("下载1"));
-  const MainWindowControls c = FindMainWindowControls(&window, &missing);
-  EXPECT_EQ(missing, QStringList({QStringLiteral("超级列表框_相片"), QStringLiteral("下载1")}));
-  EXPECT_EQ(c.album.photoList, nullptr);
-  EXPECT_EQ(c.album.download, nullptr);
-  EXPECT_EQ(ControlsOf(&window), nullptr) << "handlers given such a window do nothing";
+  for (const WindowControls* main :
+       {&window.Blog().main, &window.Albums().main, &window.Videos().main}) {
+    EXPECT_EQ(main->window, &window);
+    EXPECT_EQ(main->qqBox, window.Controls().qqBox);
+    EXPECT_EQ(main->saveRootBox, window.Controls().saveRootBox);
+    EXPECT_EQ(main->statusBar, window.Controls().statusBar);
+  }
+  EXPECT_EQ(window.CreditPanel(2), Find<QLabel>("状态条1_2"));
+  EXPECT_EQ(window.CreditPanel(4), nullptr);
 }
 
 }  // namespace

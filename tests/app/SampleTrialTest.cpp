@@ -17,7 +17,7 @@ TEST(SampleTrial, StatusBarNamesTheSampleSpaceAndItsAddressWithTheCaptionUnchang
   TestDesktop desktop;
   MainWindow window;
   const QString caption = window.windowTitle();
-  ShowSampleSpaceNote(&window, "http://127.0.0.1:8123");
+  ShowSampleSpaceNote(window, "http://127.0.0.1:8123");
   window.ShowAtStart();
   Settle();
   EXPECT_EQ(window.windowTitle(), caption);

@@ -14,9 +14,9 @@
 #include "app/AboutWindow.h"
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
-#include "platform/ClickableLabel.h"
-#include "platform/ProgramAddress.h"
+#include "net/ProgramAddress.h"
 #include "support/TestDesktop.h"
+#include "widgets/ClickableLabel.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include <random>
 
-#include "app/ProgramState.h"
 #include "blog/BlogCatalogue.h"
 #include "blog/BlogPages.h"
 #include "tools/SampleAnswers.h"
@@ -35,11 +34,7 @@ void CutEverything(const Text& answer) {
   BuildBlogPage("t", body, "index.html");
 }
 
-class BadAnswers : public ::testing::Test {
- protected:
-  void SetUp() override { CreateProgramState(); }
-  void TearDown() override { FreeProgramState(); }
-};
+class BadAnswers : public ::testing::Test {};
 
 TEST_F(BadAnswers, EveryTruncationOfRealAnswers) {
   const sample::Account& account = *sample::FindAccount("20001");

@@ -1,17 +1,18 @@
 // The blog catalogue without a server: requests, count cut, clean-up and rows.
 #include <gtest/gtest.h>
 
-#include "app/ProgramState.h"
 #include "blog/BlogCatalogue.h"
 #include "platform/Gbk.h"
+#include "text/ParseState.h"
 
 namespace {
 
 class BlogCatalogueTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!ProgramStateExists()) CreateProgramState();
-  }
+  void SetUp() override { parse.ParseBuffer = "untouched"; }
+  // A parse state of the test's own: the cuts must leave it as it is.
+  ParseState parse;
+  ProgramWideScope<ParseState> parseInForce{parse};
 };
 
 // The list answer of the worked example, with its double quotes and the CR LF between the objects.
@@ -87,9 +88,9 @@ TEST_F(BlogCatalogueTest, RowsOfTheWorkedExample) {
   EXPECT_EQ(rows[1].category, ToGbk("随笔"));
   EXPECT_EQ(rows[1].pubTime, "2013-05-02 08:00 ");
   EXPECT_EQ(rows[1].blogId, "102 ");
-  // The shared state keeps the flattened text and its matches.
-  EXPECT_EQ(Program().ParseBuffer, CleanUpSummaries(WorkedExampleAnswer()));
-  EXPECT_EQ(Program().MatchList.size(), 2u);
+  // The cut takes the text it is given and leaves the program's parse state alone.
+  EXPECT_EQ(SharedParse().ParseBuffer, "untouched");
+  EXPECT_TRUE(SharedParse().MatchList.empty());
 }
 
 TEST_F(BlogCatalogueTest, TrickyTitles) {

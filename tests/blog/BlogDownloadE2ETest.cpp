@@ -12,10 +12,8 @@
 #include <regex>
 #include <set>
 
-#include "app/ProgramState.h"
 #include "blog/BlogHandlers.h"
 #include "blog/BlogPages.h"
-#include "net/Conversions.h"
 #include "net/Download.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
@@ -23,6 +21,8 @@
 #include "support/SampleRows.h"
 #include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
+#include "support/TestOverride.h"
+#include "text/Conversions.h"
 #include "tools/SampleSpace.h"
 
 namespace {
@@ -59,11 +59,9 @@ int Occurrences(const std::string& text, const std::string& part) {
 class BlogDownloadE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedPolicy = DownloadRetryPolicy();
-    DownloadRetryPolicy().backoff = std::chrono::milliseconds(5);
-    if (!ProgramStateExists()) CreateProgramState();
+    Limits().backoff = std::chrono::milliseconds(5);
     ASSERT_GT(space.Start(), 0);
-    SetHosts(LocalServiceHosts(space.BaseUrl()));
+    hosts_.value = LocalServiceHosts(space.BaseUrl());
     ASSERT_TRUE(tmp.isValid());
     window.SetSaveRoot(tmp.path() + "/dl");
   }
@@ -78,12 +76,10 @@ class BlogDownloadE2E : public ::testing::Test {
     FillBlogRows(window.blogList, *account, checked);
   }
 
-  void TearDown() override { DownloadRetryPolicy() = savedPolicy; }
-
   void Download() {
     space.ClearLog();
     desktop.messages.clear();
-    DownloadBlogs(&window);
+    DownloadBlogs(window.Blog());
   }
 
   fs::path Native(const Text& relative) const {
@@ -130,8 +126,9 @@ class BlogDownloadE2E : public ::testing::Test {
     return links;
   }
 
-  RetryPolicy savedPolicy;
+  TestOverride<NetLimits> limits_;  // the test's own limits
   sample::SampleSpace space;
+  TestOverride<ServiceHosts> hosts_;  // pointing at the sample space
   TestDesktop desktop;
   TestMainWindow window;
   QTemporaryDir tmp;
@@ -343,7 +340,7 @@ TEST_F(BlogDownloadE2E, ListedByTheCatalogueThenDownloaded) {
   account = sample::FindAccount("20001");
   window.SetQq("20001");
   accountFolder = FromQString(tmp.path() + "/dl") + "20001";
-  ListBlogs(&window);
+  ListBlogs(window.Blog());
   ASSERT_EQ(window.blogList->RowCount(), static_cast<int>(account->articles.size()));
   Download();
   EXPECT_EQ(desktop.messages, (QStringList{kConfirm, kDone}));
@@ -382,7 +379,7 @@ TEST_F(BlogDownloadE2E, PictureCutMidBodyLeavesNoBrokenFileAndIsCounted) {
   Download();
   EXPECT_EQ(desktop.messages, (QStringList{kConfirm, oneFailed}));
   // A cut is tried again a few times; then the picture counts as lost.
-  EXPECT_EQ(space.CountRequests(cut), 1u + DownloadRetryPolicy().networkRetries);
+  EXPECT_EQ(space.CountRequests(cut), 1u + Limits().networkRetries);
   EXPECT_EQ(FilesOnDisk(), (std::set<std::string>{"dl20001/目录.html", "dl20001/生活/春游1.html",
                                                   "dl20001/生活/春游0.jpg"}));
   // The page still shows the lost picture from the web.

@@ -5,9 +5,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
-#include "app/ProgramState.h"
 #include "blog/BlogHandlers.h"
-#include "net/Conversions.h"
 #include "net/Download.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
@@ -15,6 +13,8 @@
 #include "support/SampleRows.h"
 #include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
+#include "support/TestOverride.h"
+#include "text/Conversions.h"
 #include "tools/SampleSpace.h"
 
 namespace {
@@ -28,15 +28,12 @@ const QString kDone = QStringLiteral("日志下载完成！");
 class BlogDownloadFaults : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedPolicy = DownloadRetryPolicy();
-    DownloadRetryPolicy().backoff = std::chrono::milliseconds(5);
-    if (!ProgramStateExists()) CreateProgramState();
+    Limits().backoff = std::chrono::milliseconds(5);
     ASSERT_GT(space.Start(), 0);
-    SetHosts(LocalServiceHosts(space.BaseUrl()));
+    hosts_.value = LocalServiceHosts(space.BaseUrl());
     ASSERT_TRUE(tmp.isValid());
     window.SetSaveRoot(tmp.path() + "/dl");
   }
-  void TearDown() override { DownloadRetryPolicy() = savedPolicy; }
 
   void ListAccount(const char* qq, const std::function<bool(int)>& checked) {
     account = sample::FindAccount(qq);
@@ -48,7 +45,7 @@ class BlogDownloadFaults : public ::testing::Test {
   void Download() {
     space.ClearLog();
     desktop.messages.clear();
-    DownloadBlogs(&window);
+    DownloadBlogs(window.Blog());
   }
   std::optional<Bytes> Read(const Text& relative) const {
     return files::ReadFile(accountFolder + "\\" + relative);
@@ -60,8 +57,9 @@ class BlogDownloadFaults : public ::testing::Test {
     return desktop.messages.isEmpty() ? QString() : desktop.messages.back();
   }
 
-  RetryPolicy savedPolicy;
+  TestOverride<NetLimits> limits_;  // the test's own limits
   sample::SampleSpace space;
+  TestOverride<ServiceHosts> hosts_;  // pointing at the sample space
   TestDesktop desktop;
   TestMainWindow window;
   QTemporaryDir tmp;

@@ -8,13 +8,16 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "app/ProgramState.h"
+#include "blog/BlogCatalogue.h"
 #include "blog/BlogHandlers.h"
-#include "net/Conversions.h"
 #include "net/ServiceHosts.h"
 #include "platform/Gbk.h"
 #include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
+#include "support/TestOverride.h"
+#include "text/Conversions.h"
+#include "text/ParseState.h"
+#include "tools/SampleAnswers.h"
 #include "tools/SampleSpace.h"
 
 namespace {
@@ -29,9 +32,8 @@ std::string SummariesRequest(const std::string& qq, const std::string& num) {
 class BlogListE2ETest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ProgramStateExists()) CreateProgramState();
     ASSERT_GT(space.Start(), 0);
-    SetHosts(LocalServiceHosts(space.BaseUrl()));
+    hosts_.value = LocalServiceHosts(space.BaseUrl());
   }
 
   ReportList* list() { return window.blogList; }
@@ -40,7 +42,7 @@ class BlogListE2ETest : public ::testing::Test {
     desktop.messages.clear();
     space.ClearLog();
     window.SetQq(qq);
-    ListBlogs(&window);
+    ListBlogs(window.Blog());
   }
 
   // The rows an account's articles give when no title holds a character that the clean-up
@@ -61,6 +63,7 @@ class BlogListE2ETest : public ::testing::Test {
   }
 
   sample::SampleSpace space;
+  TestOverride<ServiceHosts> hosts_;  // pointing at the sample space
   TestDesktop desktop;
   TestMainWindow window;
 };
@@ -75,6 +78,14 @@ TEST_F(BlogListE2ETest, TypicalAccountGivesOneCheckedRowPerArticle) {
   EXPECT_EQ(space.RequestLog(), (std::vector<std::string>{SummariesRequest("20001", "1"),
                                                           SummariesRequest("20001", n)}));
   EXPECT_EQ(desktop.messages, QStringList{QString::fromStdString("该QQ总共有日志 " + n + " 篇")});
+}
+
+TEST_F(BlogListE2ETest, TheParseStateKeepsTheFlattenedListAndItsTags) {
+  List("20001");
+  const Text answer = sample::BlogSummariesAnswer("20001", 0, 8);
+  EXPECT_EQ(SharedParse().ParseBuffer, CleanUpSummaries(answer));
+  EXPECT_EQ(SharedParse().MatchList.size(), 8u);
+  EXPECT_EQ(MatchText(0).substr(0, 4), "<img");
 }
 
 TEST_F(BlogListE2ETest, CountedAccounts) {
@@ -135,7 +146,7 @@ TEST_F(BlogListE2ETest, EmptyQqIsRefusedWithoutARequest) {
   // The test reads the box again, whatever number was passed in.
   desktop.messages.clear();
   window.SetQq(QString());
-  FillBlogList(&window, "20001");
+  FillBlogList(window.Blog(), "20001");
   EXPECT_TRUE(space.RequestLog().empty());
   EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("请输入QQ号码！")});
 }
@@ -203,15 +214,15 @@ TEST_F(BlogListE2ETest, ListedRowsSortAndKeepTheirMarks) {
   const sample::Account* account = sample::FindAccount("20001");
   List("20001");
   ASSERT_GT(list()->RowCount(), 2);
-  list()->SetCheckMark(0, 0);  // the earliest article
-  SortBlogList(&window, 3);    // newest first
+  list()->SetCheckMark(0, 0);      // the earliest article
+  SortBlogList(window.Blog(), 3);  // newest first
   const int last = list()->RowCount() - 1;
   EXPECT_EQ(list()->Cell(last, 4), account->articles[0].blogId + " ");
   EXPECT_EQ(list()->CheckMark(last), 0);
   for (int r = 0; r < last; ++r) EXPECT_EQ(list()->CheckMark(r), 1);
   EXPECT_EQ(list()->CurrentRow(), -1);
   // Grouped by category: equal categories stand together.
-  SortBlogList(&window, 2);
+  SortBlogList(window.Blog(), 2);
   std::vector<Text> seen;
   for (int r = 0; r < list()->RowCount(); ++r) {
     const Text c = list()->Cell(r, 2);

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "blog/BlogPages.h"
-#include "net/Conversions.h"
 #include "platform/Gbk.h"
+#include "text/Conversions.h"
 #include "tools/SampleSpace.h"
 
 namespace {

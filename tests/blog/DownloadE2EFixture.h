@@ -10,16 +10,16 @@
 #include <set>
 #include <string>
 
-#include "app/ProgramState.h"
 #include "blog/BlogHandlers.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
-#include "platform/QtText.h"
 #include "support/SampleRows.h"
 #include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
+#include "support/TestOverride.h"
 #include "tools/SampleSpace.h"
+#include "widgets/QtText.h"
 
 inline const QString kConfirmDownload = QStringLiteral(
     "点击确定开始下载日志，日志中图片过多或过大，可能造成软件假死，请耐心等待下载完成的提示即可，"
@@ -29,9 +29,8 @@ inline const QString kDownloadDone = QStringLiteral("日志下载完成！");
 class DownloadE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ProgramStateExists()) CreateProgramState();
     ASSERT_GT(space.Start(), 0);
-    SetHosts(LocalServiceHosts(space.BaseUrl()));
+    hosts_.value = LocalServiceHosts(space.BaseUrl());
     ASSERT_TRUE(tmp.isValid());
   }
 
@@ -47,7 +46,7 @@ class DownloadE2E : public ::testing::Test {
   void Download() {
     space.ClearLog();
     desktop.messages.clear();
-    DownloadBlogs(&window);
+    DownloadBlogs(window.Blog());
   }
   // The account folder as the program forms it (GBK).
   Text AccountFolder() const {
@@ -67,6 +66,7 @@ class DownloadE2E : public ::testing::Test {
   }
 
   sample::SampleSpace space;
+  TestOverride<ServiceHosts> hosts_;  // pointing at the sample space
   TestDesktop desktop;
   TestMainWindow window;
   QTemporaryDir tmp;

@@ -19,18 +19,18 @@
 #include <set>
 #include <thread>
 
-#include "app/ProgramState.h"
 #include "blog/BlogHandlers.h"
 #include "blog/BlogPages.h"
+#include "blog/ChmCompiler.h"
 #include "blog/Ebook.h"
-#include "net/Conversions.h"
 #include "net/ServiceHosts.h"
-#include "platform/ChmCompiler.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
 #include "support/SampleRows.h"
 #include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
+#include "support/TestOverride.h"
+#include "text/Conversions.h"
 #include "tools/SampleSpace.h"
 
 namespace {
@@ -79,8 +79,6 @@ class PortraitStandIn {
 // while the compiler ran; writes a stand-in e-book.
 class RecordingCompiler : public ChmCompiler {
  public:
-  RecordingCompiler() { SetCompiler(this); }
-  ~RecordingCompiler() override { SetCompiler(nullptr); }
   ChmOutcome Compile(const ChmJob& job) override {
     jobs.push_back(job);
     for (const Text& name :
@@ -91,14 +89,16 @@ class RecordingCompiler : public ChmCompiler {
   }
   std::vector<ChmJob> jobs;
   std::map<Text, Bytes> projectFiles;
+
+ private:
+  ProgramWideScope<ChmCompiler> inForce_{*this};
 };
 
 class EbookE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ProgramStateExists()) CreateProgramState();
     ASSERT_GT(space.Start(), 0);
-    SetHosts(LocalServiceHosts(space.BaseUrl()));
+    hosts_.value = LocalServiceHosts(space.BaseUrl());
     ASSERT_TRUE(tmp.isValid());
     SetSaveRoot(tmp.path() + "/dl");
   }
@@ -115,13 +115,13 @@ class EbookE2E : public ::testing::Test {
     window.SetQq(QString::fromLatin1(qq));
     accountFolder = FromQString(saveRoot) + qq;
     FillBlogRows(window.blogList, *account);
-    DownloadBlogs(&window);
+    DownloadBlogs(window.Blog());
     desktop.messages.clear();
   }
 
   void Build() {
     desktop.messages.clear();
-    BuildChmEbook(&window);
+    BuildChmEbook(window.Blog());
   }
 
   fs::path Native(const Text& relative) const {
@@ -144,6 +144,7 @@ class EbookE2E : public ::testing::Test {
   }
 
   sample::SampleSpace space;
+  TestOverride<ServiceHosts> hosts_;  // pointing at the sample space
   TestDesktop desktop;
   TestMainWindow window;
   QTemporaryDir tmp;
@@ -182,7 +183,7 @@ TEST_F(EbookE2E, ProjectFilesByteForByte) {
   PortraitStandIn portrait("cb({'1':['p',0,-1,0,0,0,'Ann',0]})");
   ServiceHosts hosts = Hosts();
   hosts.portrait = portrait.Base();
-  SetHosts(hosts);
+  hosts_.value = hosts;
   window.SetQq(" 12345");
   ASSERT_TRUE(QDir().mkpath(tmp.path() + "/dl 12345"));
   accountFolder = FromQString(tmp.path() + "/dl 12345");
@@ -267,7 +268,7 @@ TEST_F(EbookE2E, NicknameThatWouldLeaveTheFolderIsRefused) {
   PortraitStandIn portrait("cb({'1':['p',0,-1,0,0,0,'..\\..\\evil',0]})");
   ServiceHosts hosts = Hosts();
   hosts.portrait = portrait.Base();
-  SetHosts(hosts);
+  hosts_.value = hosts;
   Download("20015");
   Build();
   EXPECT_EQ(desktop.messages,
@@ -298,7 +299,7 @@ TEST_F(EbookE2E, SavedPagesLinkBackToTheIndexPage) {
   accountFolder = FromQString(saveRoot) + "20001";
   FillBlogRows(window.blogList, *account);
   window.blogList->SetCell(1, 2, "");  // 读书笔记 without category: its page lies beside 目录.html
-  DownloadBlogs(&window);
+  DownloadBlogs(window.Blog());
   static const std::regex back(G("<A href=\"([^\"]*)\">返回目录</A>"));
   for (int i = 0; i < static_cast<int>(account->articles.size()); ++i) {
     const Text category = window.blogList->Cell(i, 2);
@@ -382,7 +383,7 @@ class RealEbook : public EbookE2E {
 
 TEST_F(RealEbook, TypicalAccountOpensInAnIndependentReader) {
   Download("20001");
-  SortBlogList(&window, 0);  // any order before the build
+  SortBlogList(window.Blog(), 0);  // any order before the build
   Build();
   desktop.messages.clear();
   BuildAndCheck(G("小明"), 0);  // a second build writes over the first
@@ -408,10 +409,9 @@ class BrokenCompiler : public EbookE2E {
  protected:
   void BuildWith(const QString& program) {
     ChmcmdCompiler compiler(program);
-    SetCompiler(&compiler);
+    ProgramWideScope<ChmCompiler> inForce(compiler);
     Download("20001");
     Build();
-    SetCompiler(nullptr);
   }
   // An executable script in the test folder; `$0.count` counts its calls.
   QString Script(const char* name, const char* body) {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "DownloadE2EFixture.h"
-#include "net/Conversions.h"
+#include "text/Conversions.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ TEST_F(LineFeedIds, EveryPageIsSavedWithItsBodyAndPictures) {
   ASSERT_EQ(account->keySeparator, "\n");
   window.SetQq(QStringLiteral("20010"));
   SaveUnder(QStringLiteral("dl"));
-  ListBlogs(&window);
+  ListBlogs(window.Blog());
   const int articles = static_cast<int>(account->articles.size());
   ASSERT_EQ(window.blogList->RowCount(), articles);
   for (int r = 0; r < articles; ++r) {

@@ -190,7 +190,7 @@ TEST_F(ListSortTest, CategoryExampleKeepsWholeRows) {
   list()->SetCurrentRow(1);
   const auto widgets = window.findChildren<QWidget*>().size();
 
-  SortBlogList(&window, 2);
+  SortBlogList(window.Blog(), 2);
   EXPECT_EQ(window.findChildren<QWidget*>().size(), widgets);  // no scratch lists left behind
   // The mirror holds A(2), A(4), B, C; refilled at the top each time: C, B, A(4), A(2).
   const std::vector<RowData> expected = {rows[2], rows[0], rows[3], rows[1]};
@@ -213,11 +213,11 @@ TEST_F(ListSortTest, HeaderClickSortsDescendingAsTextEveryTime) {
   }
   rows[2].check = 0;
   Fill(rows);
-  SortBlogList(&window, 0);
+  SortBlogList(window.Blog(), 0);
   EXPECT_EQ(Column(0), (std::vector<Text>{"9", "2", "10", "1"}));
   EXPECT_EQ(list()->CheckMark(0), 0);  // row 9 keeps its unchecked mark
   const std::vector<RowData> once = Rows();
-  SortBlogList(&window, 0);
+  SortBlogList(window.Blog(), 0);
   EXPECT_EQ(Rows(), once);  // the same header again: the same order, not the reverse
 }
 
@@ -306,7 +306,7 @@ TEST_F(ListSortTest, RefusalsLeaveTheListAsItWas) {
   }
   // The header-click handler ignores a refusal the same way.
   Fill({});
-  SortBlogList(&window, 0);
+  SortBlogList(window.Blog(), 0);
   EXPECT_EQ(list()->RowCount(), 0);
   EXPECT_FALSE(SortListByColumn(nullptr, 0));
 }
@@ -362,16 +362,16 @@ TEST_F(ListSortTest, CopyListRowCopiesTheRowAtItsPosition) {
 TEST_F(ListSortTest, ClickTogglesTheCurrentRowOnly) {
   FillColumn(1, {"a", "b", "c"});  // marks 1, 0, 1
   list()->SetCurrentRow(1);
-  ToggleBlogCheck(&window);
+  ToggleBlogCheck(window.Blog());
   EXPECT_EQ(list()->CheckMark(1), 1);
-  ToggleBlogCheck(&window);
+  ToggleBlogCheck(window.Blog());
   EXPECT_EQ(list()->CheckMark(1), 0);
   EXPECT_EQ(list()->CheckMark(0), 1);
   EXPECT_EQ(list()->CheckMark(2), 1);
 
   // No current row: nothing changes.
   list()->SetCurrentRow(-1);
-  ToggleBlogCheck(&window);
+  ToggleBlogCheck(window.Blog());
   EXPECT_EQ((std::vector<int>{list()->CheckMark(0), list()->CheckMark(1), list()->CheckMark(2)}),
             (std::vector<int>{1, 0, 1}));
 }
@@ -383,28 +383,24 @@ TEST_F(ListSortTest, CheckAllAndInvert) {
     for (int r = 0; r < list()->RowCount(); ++r) m.push_back(list()->CheckMark(r));
     return m;
   };
-  InvertBlogChecks(&window);
+  InvertBlogChecks(window.Blog());
   EXPECT_EQ(marks(), (std::vector<int>{0, 1, 0, 1}));
-  InvertBlogChecks(&window);
+  InvertBlogChecks(window.Blog());
   EXPECT_EQ(marks(), (std::vector<int>{1, 0, 1, 0}));
-  CheckAllBlogs(&window);
+  CheckAllBlogs(window.Blog());
   EXPECT_EQ(marks(), (std::vector<int>{1, 1, 1, 1}));
-  InvertBlogChecks(&window);
+  InvertBlogChecks(window.Blog());
   EXPECT_EQ(marks(), (std::vector<int>{0, 0, 0, 0}));
-  InvertBlogChecks(&window);
+  InvertBlogChecks(window.Blog());
   EXPECT_EQ(marks(), (std::vector<int>{1, 1, 1, 1}));
 
-  // An empty list and a window without the list are left alone.
+  // An empty list is left alone.
   Fill({});
-  CheckAllBlogs(&window);
-  InvertBlogChecks(&window);
-  ToggleBlogCheck(&window);
+  CheckAllBlogs(window.Blog());
+  InvertBlogChecks(window.Blog());
+  ToggleBlogCheck(window.Blog());
+  SortBlogList(window.Blog(), 0);
   EXPECT_EQ(list()->RowCount(), 0);
-  QWidget bare;
-  CheckAllBlogs(&bare);
-  InvertBlogChecks(&bare);
-  ToggleBlogCheck(&bare);
-  SortBlogList(&bare, 0);
 }
 
 }  // namespace

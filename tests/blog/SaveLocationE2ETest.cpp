@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "DownloadE2EFixture.h"
-#include "platform/AccountFolderCheck.h"
+#include "jobs/AccountFolderCheck.h"
 
 namespace {
 

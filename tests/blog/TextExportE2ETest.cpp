@@ -6,16 +6,16 @@
 #include <filesystem>
 #include <set>
 
-#include "app/ProgramState.h"
 #include "blog/BlogHandlers.h"
 #include "blog/TextExport.h"
-#include "net/Conversions.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
 #include "support/SampleRows.h"
 #include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
+#include "support/TestOverride.h"
+#include "text/Conversions.h"
 #include "tools/SampleSpace.h"
 
 namespace {
@@ -29,9 +29,8 @@ const QString kDone = QStringLiteral("转换txt格式完成！");
 class TextExportE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ProgramStateExists()) CreateProgramState();
     ASSERT_GT(space.Start(), 0);
-    SetHosts(LocalServiceHosts(space.BaseUrl()));
+    hosts_.value = LocalServiceHosts(space.BaseUrl());
     ASSERT_TRUE(tmp.isValid());
     window.SetSaveRoot(tmp.path() + "/dl");
   }
@@ -43,13 +42,13 @@ class TextExportE2E : public ::testing::Test {
     window.SetQq(QString::fromLatin1(qq));
     accountFolder = FromQString(tmp.path() + "/dl") + qq;
     FillBlogRows(window.blogList, *account);
-    DownloadBlogs(&window);
+    DownloadBlogs(window.Blog());
     desktop.messages.clear();
   }
 
   void Export() {
     desktop.messages.clear();
-    ExportPlainText(&window);
+    ExportPlainText(window.Blog());
   }
 
   std::optional<Bytes> Read(const Text& relative) const {
@@ -73,6 +72,7 @@ class TextExportE2E : public ::testing::Test {
   }
 
   sample::SampleSpace space;
+  TestOverride<ServiceHosts> hosts_;  // pointing at the sample space
   TestDesktop desktop;
   TestMainWindow window;
   QTemporaryDir tmp;
@@ -106,7 +106,7 @@ TEST_F(TextExportE2E, EveryRowCheckedOrNotGetsTheVisibleTextOfItsOwnPage) {
   // Marks play no part, nor does the order: uncheck some rows and sort the list.
   window.blogList->SetCheckMark(0, 0);
   window.blogList->SetCheckMark(5, 0);
-  SortBlogList(&window, 3);
+  SortBlogList(window.Blog(), 3);
   Export();
   EXPECT_EQ(desktop.messages, QStringList{kDone});
   const int n = static_cast<int>(account->articles.size());

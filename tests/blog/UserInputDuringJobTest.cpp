@@ -2,6 +2,7 @@
 // while a download runs is handled after the download, never inside it (where it could start a
 // second job over the first).
 #include <qpa/qwindowsysteminterface.h>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QWindow>
 

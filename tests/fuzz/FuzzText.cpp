@@ -1,9 +1,9 @@
 // The text operations and the two cuts over any bytes: no crash, no read outside the text, and
 // results that are parts of what they were given.
 #include "FuzzInput.h"
-#include "net/Conversions.h"
-#include "net/PatternScan.h"
-#include "net/Text.h"
+#include "text/Conversions.h"
+#include "text/PatternScan.h"
+#include "text/Text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto parts = SplitFuzzInput(data, size, 3);

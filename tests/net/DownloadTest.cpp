@@ -15,14 +15,26 @@
 #include <httplib.h>
 #include <thread>
 
+#include "net/DownloadPool.h"
 #include "net/PageFetch.h"
 #include "net/ServiceHosts.h"
-#include "platform/DownloadPool.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
-#include "platform/JobStatus.h"
-#include "platform/QtText.h"
+#include "support/TestOverride.h"
 #include "tools/SampleSpace.h"
+#include "widgets/JobStatus.h"
+#include "widgets/QtText.h"
+#include "widgets/Waits.h"
+
+// The tests' look inside the engine: a host gate's allowance and hold, a pool's gate.
+struct EngineProbe {
+  static int Allowed(const HostGate& gate, const std::string& host) { return gate.Allowed(host); }
+  static std::chrono::steady_clock::time_point NotBefore(const HostGate& gate,
+                                                         const std::string& host) {
+    return gate.NotBefore(host);
+  }
+  static HostGate& Gate(DownloadPool& pool) { return pool.Gate(); }
+};
 
 namespace {
 
@@ -45,14 +57,12 @@ int ClosedPort() {
 class DownloadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedPolicy = DownloadRetryPolicy();
-    savedLimits = PageFetchLimits();
-    DownloadRetryPolicy().networkRetries = 2;
-    DownloadRetryPolicy().backoff = 5ms;
-    DownloadRetryPolicy().throttleRetries = 2;
-    DownloadRetryPolicy().throttleWait = 20ms;
-    DownloadRetryPolicy().maxThrottleWait = 3000ms;
-    PageFetchLimits().stallSeconds = 1;
+    Limits().networkRetries = 2;
+    Limits().backoff = 5ms;
+    Limits().throttleRetries = 2;
+    Limits().throttleWait = 20ms;
+    Limits().maxThrottleWait = 3000ms;
+    Limits().stallSeconds = 1;
     ASSERT_GT(space.Start(), 0);
     ASSERT_TRUE(tmp.isValid());
     folder = FromQString(tmp.path());
@@ -63,10 +73,7 @@ class DownloadTest : public ::testing::Test {
     ASSERT_TRUE(sample::FileBytes(gifPath)->starts_with("GIF"));
     ASSERT_FALSE(sample::FileBytes(jpegPath)->starts_with("GIF"));
   }
-  void TearDown() override {
-    DownloadRetryPolicy() = savedPolicy;
-    PageFetchLimits() = savedLimits;
-  }
+  void TearDown() override {}
 
   DownloadRequest Request(const std::string& path, const char* name = "file.jpg") const {
     DownloadRequest r;
@@ -84,8 +91,7 @@ class DownloadTest : public ::testing::Test {
     return names;
   }
 
-  RetryPolicy savedPolicy;
-  FetchLimits savedLimits;
+  TestOverride<NetLimits> limits_;  // the test's own limits
   sample::SampleSpace space;
   QTemporaryDir tmp;
   Text folder;
@@ -128,7 +134,7 @@ TEST_F(DownloadTest, CutOrStalledTransferIsTriedAgainAndSavedWhole) {
 // Whatever goes wrong, an earlier good file stays as it was and no temporary is left.
 TEST_F(DownloadTest, FailureKeepsTheEarlierFile) {
   const Bytes earlier = "an earlier good file";
-  const int tries = 1 + DownloadRetryPolicy().networkRetries;
+  const int tries = 1 + Limits().networkRetries;
   struct Case {
     const char* name;
     std::string path;
@@ -201,7 +207,7 @@ TEST_F(DownloadTest, RefusedConnectionIsTriedAgainThenReported) {
   r.target = Target("file.jpg");
   const DownloadOutcome out = DownloadFile(r);
   EXPECT_EQ(out.status, DownloadStatus::ConnectFailed);
-  EXPECT_EQ(out.attempts, 1 + DownloadRetryPolicy().networkRetries);
+  EXPECT_EQ(out.attempts, 1 + Limits().networkRetries);
   EXPECT_TRUE(out.reason.starts_with("连接失败")) << out.reason;
   EXPECT_TRUE(Entries().empty());
 }
@@ -229,43 +235,43 @@ TEST_F(DownloadTest, ThrottledAnswerIsWaitedForAndSlowsTheHost) {
     EXPECT_EQ(out.attempts, 2);
     EXPECT_EQ(space.CountRequests(jpegPath), 2u);
     EXPECT_GE(took, c.atLeast);
-    EXPECT_EQ(gate.Allowed(HostOf(space.BaseUrl() + "/")), 3);
+    EXPECT_EQ(EngineProbe::Allowed(gate, HostOf(space.BaseUrl() + "/")), 3);
     EXPECT_EQ(Read("file.jpg"), sample::FileBytes(jpegPath));
   }
 }
 
 TEST_F(DownloadTest, ThrottledOnEveryTryIsReportedAndTheHostDropsToOne) {
   space.SetRetryAfter(3600);  // capped by the policy
-  DownloadRetryPolicy().maxThrottleWait = 30ms;
+  Limits().maxThrottleWait = 30ms;
   space.SetFault(jpegPath, sample::Fault::TooManyRequests);
   ASSERT_TRUE(files::WriteFile(Target("file.jpg"), "earlier"));
   HostGate gate(6);
   const DownloadOutcome out = DownloadFile(Request(jpegPath), &gate);
   EXPECT_EQ(out.status, DownloadStatus::Throttled);
   EXPECT_EQ(out.httpStatus, 429);
-  EXPECT_EQ(out.attempts, 1 + DownloadRetryPolicy().throttleRetries);
+  EXPECT_EQ(out.attempts, 1 + Limits().throttleRetries);
   EXPECT_EQ(out.reason, "服务器拒绝了过多的请求（HTTP 429）");
-  EXPECT_EQ(gate.Allowed(HostOf(space.BaseUrl() + "/")), 1);
+  EXPECT_EQ(EngineProbe::Allowed(gate, HostOf(space.BaseUrl() + "/")), 1);
   EXPECT_EQ(Read("file.jpg"), "earlier");
 }
 
 TEST(HostGateTest, HalvesOnThrottlingAndGrowsBackAfterGoodAnswers) {
   HostGate gate(6);
   const std::string host = "example.com:80";
-  EXPECT_EQ(gate.Allowed(host), 6);
+  EXPECT_EQ(EngineProbe::Allowed(gate, host), 6);
   gate.Enter(host);
   gate.Leave(host, true, 0ms);
-  EXPECT_EQ(gate.Allowed(host), 3);
-  EXPECT_EQ(gate.Allowed("other.com:80"), 6);  // per host
+  EXPECT_EQ(EngineProbe::Allowed(gate, host), 3);
+  EXPECT_EQ(EngineProbe::Allowed(gate, "other.com:80"), 6);  // per host
   for (int i = 0; i < 8; ++i) {
     gate.Enter(host);
     gate.Leave(host, false, 0ms);
   }
-  EXPECT_EQ(gate.Allowed(host), 4);
+  EXPECT_EQ(EngineProbe::Allowed(gate, host), 4);
   const auto before = std::chrono::steady_clock::now();
   gate.Enter(host);
   gate.Leave(host, true, 50ms);
-  EXPECT_GE(gate.NotBefore(host), before + 50ms);
+  EXPECT_GE(EngineProbe::NotBefore(gate, host), before + 50ms);
   gate.Enter(host);  // waits for that time
   EXPECT_GE(std::chrono::steady_clock::now(), before + 50ms);
   gate.Leave(host, false, 0ms);
@@ -396,7 +402,8 @@ TEST_F(DownloadTest, PoolDownloadsAndTalliesInOrder) {
   WaitWhilePainting(failed);
   EXPECT_EQ(page.result(), TextFromBytes(*sample::FileBytes(gifPath)));  // up to its first zero
   EXPECT_EQ(failed.result(), "");
-  EXPECT_EQ(pool.Gate().Allowed(HostOf(space.BaseUrl() + "/")), kParallelRequests);
+  EXPECT_EQ(EngineProbe::Allowed(EngineProbe::Gate(pool), HostOf(space.BaseUrl() + "/")),
+            kParallelRequests);
 }
 
 TEST(DownloadTallyTest, MostCommonReasonFirstMetOnATie) {

@@ -1,4 +1,5 @@
 #include "net/PageFetch.h"
+#include "net/ServiceHosts.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include "support/TestOverride.h"
 
 namespace {
 
@@ -105,7 +107,6 @@ class RawServer {
 class PageFetchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = PageFetchLimits();
     server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
       std::lock_guard lock(seenMutex_);
       ++hits_;
@@ -166,7 +167,6 @@ class PageFetchTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    PageFetchLimits() = saved_;
     server_.stop();
     if (thread_.joinable()) thread_.join();
   }
@@ -196,7 +196,7 @@ class PageFetchTest : public ::testing::Test {
   httplib::Server server_;
   std::thread thread_;
   int port_ = 0;
-  FetchLimits saved_;
+  TestOverride<NetLimits> limits_;  // the test's own limits
 
   std::mutex seenMutex_;
   int hits_ = 0;
@@ -305,7 +305,7 @@ TEST_F(PageFetchTest, AddressIsSentAsBuilt) {
 
 // Transfers that do not end well: a failure, never a short body passed off as the file.
 TEST_F(PageFetchTest, UnfinishedTransferIsAFailure) {
-  PageFetchLimits().stallSeconds = 1;
+  Limits().stallSeconds = 1;
   struct Case {
     const char* name;
     std::string reply;
@@ -361,8 +361,8 @@ TEST_F(PageFetchTest, ConnectionNeverTakenEndsAtTheConnectTimeout) {
     ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     fillers.push_back(fd);
   }
-  PageFetchLimits().connectTimeoutMs = 500;
-  PageFetchLimits().stallSeconds = 600;
+  Limits().connectTimeoutMs = 500;
+  Limits().stallSeconds = 600;
   const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/x";
   // A generous bound, far below what an ignored time-out would take (curl's own default of
   // minutes, or the stall limit): the failure must come because the time-out was honoured.
@@ -376,7 +376,7 @@ TEST_F(PageFetchTest, ConnectionNeverTakenEndsAtTheConnectTimeout) {
 }
 
 TEST_F(PageFetchTest, BodyOverTheLimitIsAFailure) {
-  PageFetchLimits().maxBodyBytes = 64 * 1024;
+  Limits().maxBodyBytes = 64 * 1024;
   struct Case {
     std::string path;
     bool complete;
@@ -429,7 +429,7 @@ TEST_F(PageFetchTest, ParallelFetchesKeepTheirOwnBodies) {
 
 // The checked calls say how a transfer ended: the status, the HTTP status and a reason.
 TEST_F(PageFetchTest, CheckedFetchSaysHowItEnded) {
-  PageFetchLimits().stallSeconds = 1;
+  Limits().stallSeconds = 1;
   {
     FetchResult missing = FetchBytesChecked(Url("/missing"));
     EXPECT_EQ(missing.status, FetchStatus::Complete);  // the error page is still the answer
@@ -476,7 +476,7 @@ TEST_F(PageFetchTest, CheckedFetchSaysHowItEnded) {
             FetchStatus::ConnectFailed);
   EXPECT_EQ(FetchBytesChecked("http://no-such-host.invalid/").status, FetchStatus::HostNotFound);
   EXPECT_EQ(FetchBytesChecked("").status, FetchStatus::RefusedAddress);
-  PageFetchLimits().maxBodyBytes = 1024;
+  Limits().maxBodyBytes = 1024;
   FetchResult large = FetchBytesChecked(Url("/big"));
   EXPECT_EQ(large.status, FetchStatus::TooLarge);
   EXPECT_EQ(large.reason, "文件过大（超过 1024 字节）");

@@ -1,10 +1,16 @@
-// main() for test programs that need widgets: one QApplication on the offscreen platform.
+// main() for test programs that need widgets: one QApplication on the offscreen platform, and the
+// program state created before the first test and freed after the last, as start-up does.
 #include <gtest/gtest.h>
 #include <QApplication>
+
+#include "app/ProgramState.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  CreateProgramState();
+  const int result = RUN_ALL_TESTS();
+  FreeProgramState();
+  return result;
 }

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "net/Conversions.h"
-#include "platform/ReportList.h"
+#include "text/Conversions.h"
 #include "tools/SampleSpace.h"
+#include "widgets/ReportList.h"
 
 // `checked` decides each row's mark by its 0-based index; all rows are checked without it.
 inline void FillBlogRows(ReportList* list, const sample::Account& account,

@@ -1,26 +1,23 @@
 #pragma once
-// A window holding every control the handlers work on, created from the main window's control
-// table under their design names, for tests and tools that run the handlers without the whole
-// main window and its design.
+// The program's main window, built from its generated form, with short names for the controls the
+// tests reach most, for tests and tools that run the handlers on it.
 
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QString>
 #include <QTextBrowser>
-#include <QWidget>
 
-#include "platform/MainWindowControls.h"
-#include "platform/QtText.h"
-#include "platform/ReportList.h"
+#include "app/MainWindow.h"
+#include "widgets/QtText.h"
+#include "widgets/ReportList.h"
 
-class TestMainWindow : public QWidget {
+class TestMainWindow : public MainWindow {
  public:
   TestMainWindow();
 
   void SetQq(const QString& qq);
   void SetSaveRoot(const QString& root);
 
-  const MainWindowControls& controls;
   QLineEdit* qqBox;
   QLineEdit* saveRootBox;
   QStatusBar* statusBar;

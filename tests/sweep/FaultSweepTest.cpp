@@ -20,22 +20,23 @@
 #include <vector>
 
 #include "album/AlbumHandlers.h"
-#include "app/ProgramState.h"
+#include "album/PhotoCount.h"
 #include "blog/BlogHandlers.h"
 #include "net/Download.h"
 #include "net/PageFetch.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
-#include "platform/QtText.h"
-#include "platform/VideoPlayerBox.h"
 #include "support/SampleRows.h"
 #include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
+#include "support/TestOverride.h"
 #include "tools/SampleSpace.h"
 #include "video/VideoHandlers.h"
 #include "video/VideoTexts.h"
 #include "video/VideoWindow.h"
+#include "widgets/QtText.h"
+#include "widgets/VideoPlayerBox.h"
 
 namespace {
 
@@ -148,7 +149,6 @@ class FaultSweep : public ::testing::TestWithParam<std::tuple<Job, Hit>> {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setApplicationName(
         QStringLiteral("fault_sweep_test_%1").arg(QCoreApplication::applicationPid()));
-    if (!ProgramStateExists()) CreateProgramState();
   }
   static void TearDownTestSuite() {
     std::error_code ec;
@@ -157,21 +157,19 @@ class FaultSweep : public ::testing::TestWithParam<std::tuple<Job, Hit>> {
   }
 
   void SetUp() override {
-    savedLimits = PageFetchLimits();
-    savedPolicy = DownloadRetryPolicy();
     // Short time-outs: a stalled answer is given up after a second, a huge one after 4 MiB,
     // a throttling service after one more try.
-    PageFetchLimits().connectTimeoutMs = 3000;
-    PageFetchLimits().stallSeconds = 1;
-    PageFetchLimits().maxBodyBytes = 4u << 20;
-    DownloadRetryPolicy().networkRetries = 1;
-    DownloadRetryPolicy().backoff = std::chrono::milliseconds(5);
-    DownloadRetryPolicy().throttleRetries = 1;
-    DownloadRetryPolicy().throttleWait = std::chrono::milliseconds(50);
-    DownloadRetryPolicy().maxThrottleWait = std::chrono::milliseconds(100);
+    Limits().connectTimeoutMs = 3000;
+    Limits().stallSeconds = 1;
+    Limits().maxBodyBytes = 4u << 20;
+    Limits().networkRetries = 1;
+    Limits().backoff = std::chrono::milliseconds(5);
+    Limits().throttleRetries = 1;
+    Limits().throttleWait = std::chrono::milliseconds(50);
+    Limits().maxThrottleWait = std::chrono::milliseconds(100);
     space.SetRetryAfter(1);
     ASSERT_GT(space.Start(), 0);
-    SetHosts(LocalServiceHosts(space.BaseUrl()));
+    hosts_.value = LocalServiceHosts(space.BaseUrl());
     ASSERT_TRUE(tmp.isValid());
     root = fs::path(tmp.path().toStdString());
     account = sample::FindAccount(kQq);
@@ -182,8 +180,6 @@ class FaultSweep : public ::testing::TestWithParam<std::tuple<Job, Hit>> {
   void TearDown() override {
     video.reset();
     space.Stop();
-    PageFetchLimits() = savedLimits;
-    DownloadRetryPolicy() = savedPolicy;
   }
 
   void UseSaveRoot(const fs::path& saveRoot) {
@@ -214,34 +210,34 @@ class FaultSweep : public ::testing::TestWithParam<std::tuple<Job, Hit>> {
   QString Run(Job job, bool clean) {
     desktop.messages.clear();
     switch (job) {
-      case Job::ListBlogs: ListBlogs(&window); break;
+      case Job::ListBlogs: ListBlogs(window.Blog()); break;
       case Job::DownloadBlogs: FillAndDownload(); break;
       case Job::ExportText:
         // The text comes from the pages a download (under the fault, when there is one) left.
         FillAndDownload();
         desktop.messages.clear();
-        ExportPlainText(&window);
+        ExportPlainText(window.Blog());
         break;
       case Job::BuildEbook:
         if (clean) FillAndDownload();
         FillBlogRows(window.blogList, *account);
         desktop.messages.clear();
-        BuildChmEbook(&window);
+        BuildChmEbook(window.Blog());
         break;
-      case Job::ListAlbums: ListAlbums(&window); break;
+      case Job::ListAlbums: ListAlbums(window.Albums()); break;
       case Job::DownloadPhotos:
         if (clean) {
-          ListAlbums(&window);
-          listedPhotos = Program().PhotoTotal;
+          ListAlbums(window.Albums());
+          listedPhotos = PhotoTotal();
           // The clean run saves the first photos only; the rest are fetched under the fault.
-          Program().PhotoTotal = 3;
+          PhotoTotal() = 3;
         } else {
-          Program().PhotoTotal = listedPhotos;
+          PhotoTotal() = listedPhotos;
         }
         desktop.messages.clear();
-        DownloadPhotos(&window);
+        DownloadPhotos(window.Albums());
         break;
-      case Job::ListVideos: ListVideos(&window); break;
+      case Job::ListVideos: ListVideos(window.Videos()); break;
       case Job::SaveVideo: return SaveVideo();
     }
     return desktop.messages.isEmpty() ? QString() : desktop.messages.back();
@@ -249,7 +245,7 @@ class FaultSweep : public ::testing::TestWithParam<std::tuple<Job, Hit>> {
 
   void FillAndDownload() {
     FillBlogRows(window.blogList, *account);
-    DownloadBlogs(&window);
+    DownloadBlogs(window.Blog());
   }
 
   // The video window on the first video of the account: streamed into the cache, listed, and
@@ -323,9 +319,9 @@ class FaultSweep : public ::testing::TestWithParam<std::tuple<Job, Hit>> {
 
   static std::string FromGbk(const Text& t) { return ToQString(t).toStdString(); }
 
-  RetryPolicy savedPolicy;
-  FetchLimits savedLimits;
+  TestOverride<NetLimits> limits_;  // the test's own limits
   sample::SampleSpace space;
+  TestOverride<ServiceHosts> hosts_;  // pointing at the sample space
   TestDesktop desktop;
   TestMainWindow window;
   QTemporaryDir tmp;

@@ -21,9 +21,9 @@
 #include <QByteArray>
 #include <QImage>
 
-#include "net/PatternScan.h"
-#include "net/Text.h"
 #include "platform/Gbk.h"
+#include "text/PatternScan.h"
+#include "text/Text.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "net/ParseState.h"
 #include "platform/Gbk.h"
+#include "text/ParseState.h"
 #include "video/CacheScan.h"
 #include "video/VideoDiscovery.h"
 
@@ -55,9 +55,9 @@ TEST(VideoDiscoveryTest, TitleEntriesGiveNumberTitleWithoutSpacesAndIdentifier) 
   EXPECT_EQ(rows[1].title, G("读书"));
   EXPECT_EQ(rows[2].title, "a\tb");  // other white space stays
   EXPECT_EQ(rows[2].blogId, "2003");
-  // The shared state keeps the page and its matches.
-  EXPECT_EQ(SharedParse().ParseBuffer, page);
-  EXPECT_EQ(SharedParse().MatchList.size(), 3u);
+  // The cut takes the text it is given and leaves the program's parse state alone.
+  EXPECT_NE(SharedParse().ParseBuffer, page);
+  EXPECT_TRUE(SharedParse().MatchList.empty());
 }
 
 TEST(VideoDiscoveryTest, PagesWithoutEntries) {

@@ -7,12 +7,13 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "app/ProgramState.h"
-#include "net/Conversions.h"
 #include "net/ServiceHosts.h"
 #include "platform/Gbk.h"
 #include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
+#include "support/TestOverride.h"
+#include "text/Conversions.h"
+#include "text/ParseState.h"
 #include "tools/SampleSpace.h"
 #include "video/VideoDiscovery.h"
 #include "video/VideoHandlers.h"
@@ -40,16 +41,15 @@ void PrintTo(const VideoRow& r, std::ostream* os) {
 class VideoListE2ETest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ProgramStateExists()) CreateProgramState();
     ASSERT_GT(space.Start(), 0);
-    SetHosts(LocalServiceHosts(space.BaseUrl()));
+    hosts_.value = LocalServiceHosts(space.BaseUrl());
   }
 
   void List(const QString& qq) {
     desktop.messages.clear();
     space.ClearLog();
     window.qqBox->setText(qq);
-    ListVideos(&window);
+    ListVideos(window.Videos());
   }
 
   std::vector<VideoRow> Rows() const {
@@ -83,6 +83,7 @@ class VideoListE2ETest : public ::testing::Test {
   }
 
   sample::SampleSpace space;
+  TestOverride<ServiceHosts> hosts_;  // pointing at the sample space
   TestDesktop desktop;
   TestMainWindow window;
 };
@@ -135,6 +136,14 @@ TEST_F(VideoListE2ETest, PageTwoNumbersFrom16AndTwoPlayersGiveTwoRowsOfOneTitle)
                         {"4", title30, space.Url(account.articles[29].videos[0])},
                     }));
   EXPECT_EQ(desktop.messages, QStringList{CountMessage(4)});
+}
+
+TEST_F(VideoListE2ETest, TheParseStateKeepsTheLastArticleAndItsPlayers) {
+  const sample::Account& account = Must("20030");
+  List("20030");
+  const sample::Article& last = account.articles.back();
+  EXPECT_EQ(SharedParse().ParseBuffer, sample::ArticlePage(account, last, space.BaseUrl()));
+  EXPECT_EQ(SharedParse().MatchList.size(), last.videos.size());
 }
 
 TEST_F(VideoListE2ETest, TitlesShowWithoutBlanks) {

@@ -14,15 +14,15 @@
 #include <QStandardPaths>
 
 #include "app/MainWindow.h"
-#include "app/ProgramState.h"
 #include "app/WidgetTestSupport.h"
 #include "net/ServiceHosts.h"
 #include "platform/Gbk.h"
-#include "platform/ReportList.h"
-#include "platform/VideoPlayerBox.h"
 #include "support/TestDesktop.h"
+#include "support/TestOverride.h"
 #include "tools/SampleSpace.h"
 #include "video/VideoWindow.h"
+#include "widgets/ReportList.h"
+#include "widgets/VideoPlayerBox.h"
 
 namespace fs = std::filesystem;
 
@@ -42,9 +42,8 @@ class VideoTab : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (!ProgramStateExists()) CreateProgramState();
     ASSERT_GT(space.Start(), 0);
-    SetHosts(LocalServiceHosts(space.BaseUrl()));
+    hosts_.value = LocalServiceHosts(space.BaseUrl());
     char pattern[] = "/tmp/qz-video-tab-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     root = pattern;
@@ -62,6 +61,7 @@ class VideoTab : public ::testing::Test {
   }
 
   sample::SampleSpace space;
+  TestOverride<ServiceHosts> hosts_;  // pointing at the sample space
   TestDesktop desktop;
   MainWindow window;
   fs::path root;

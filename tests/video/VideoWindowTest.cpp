@@ -14,20 +14,20 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include "app/ProgramState.h"
 #include "app/WidgetTestSupport.h"
 #include "net/Download.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
-#include "platform/QtText.h"
-#include "platform/VideoPlayerBox.h"
 #include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
+#include "support/TestOverride.h"
 #include "tools/SampleSpace.h"
 #include "video/VideoHandlers.h"
 #include "video/VideoTexts.h"
 #include "video/VideoWindow.h"
+#include "widgets/QtText.h"
+#include "widgets/VideoPlayerBox.h"
 
 namespace fs = std::filesystem;
 
@@ -63,7 +63,6 @@ class VideoWindowTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (!ProgramStateExists()) CreateProgramState();
     char pattern[] = "/tmp/qz-video-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     root_ = pattern;
@@ -321,7 +320,7 @@ class OpenVideoWindowTest : public VideoWindowTest {
   void SetUp() override {
     VideoWindowTest::SetUp();
     // The address below answers nothing; its stream is to end at once, not after retries.
-    DownloadRetryPolicy().networkRetries = 0;
+    Limits().networkRetries = 0;
     main_.saveRootBox->setText(QString::fromStdString((root_ / "dl").string()));
     main_.qqBox->setText(QStringLiteral("20001"));
     const int row = main_.videoList->InsertRow();
@@ -343,15 +342,11 @@ class OpenVideoWindowTest : public VideoWindowTest {
       cache_ = *files::NativePath(BrowserCacheFolder());
       modal->close();
     });
-    OpenVideoWindow(&main_);
+    OpenVideoWindow(main_.Videos());
     return shown;
   }
 
-  void TearDown() override {
-    VideoWindowTest::TearDown();
-    DownloadRetryPolicy() = RetryPolicy();
-  }
-
+  TestOverride<NetLimits> limits_;  // the test's own limits
   TestMainWindow main_;
 };
 
@@ -394,7 +389,7 @@ class VideoStreamTest : public VideoWindowTest {
   void SetUp() override {
     VideoWindowTest::SetUp();
     ASSERT_GT(space_.Start(), 0);
-    SetHosts(LocalServiceHosts(space_.BaseUrl()));
+    hosts_.value = LocalServiceHosts(space_.BaseUrl());
   }
   void TearDown() override {
     VideoWindowTest::TearDown();
@@ -410,6 +405,7 @@ class VideoStreamTest : public VideoWindowTest {
   }
 
   sample::SampleSpace space_;
+  TestOverride<ServiceHosts> hosts_;  // pointing at the sample space
 };
 
 TEST_F(VideoStreamTest, VideoIsStreamedListedAndSavedByteForByte) {

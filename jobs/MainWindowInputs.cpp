@@ -1,0 +1,36 @@
+#include "jobs/MainWindowInputs.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QUrl>
+
+#include "platform/FileSystem.h"
+#include "widgets/DesktopEffects.h"
+#include "widgets/QtText.h"
+
+Text AccountFolder(const Text& saveRoot, const Text& qq) { return saveRoot + qq; }
+
+QString QqBoxText(const WindowControls& c) { return c.qqBox ? c.qqBox->text() : QString(); }
+
+QString SaveRootBoxText(const WindowControls& c) {
+  return c.saveRootBox ? c.saveRootBox->text() : QString();
+}
+
+Text QqNumberOf(const WindowControls& c) { return FromQString(QqBoxText(c)); }
+
+Text SaveRootOf(const WindowControls& c) { return FromQString(SaveRootBoxText(c)); }
+
+Text AccountFolderOf(const WindowControls& c) {
+  return AccountFolder(SaveRootOf(c), QqNumberOf(c));
+}
+
+void OpenAccountFolder(const WindowControls& c) {
+  const Text folder = AccountFolderOf(c);
+  // A missing folder is not handed to the desktop at all: it would show an error box of its own,
+  // and this button reports nothing.
+  if (!files::IsFolder(folder)) return;
+  const auto native = files::NativePath(folder);
+  if (!native) return;
+  const QString path = QFileInfo(QString::fromStdString(native->string())).absoluteFilePath();
+  Desktop().Open(QUrl::fromLocalFile(path));
+}

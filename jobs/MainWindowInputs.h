@@ -1,0 +1,28 @@
+#pragma once
+// The two inputs of every job, read afresh from the main window's boxes at every use: the QQ
+// number and the save location, and the account folder formed from them. User-interface thread
+// only: workers get what they need when they are started.
+
+#include <QString>
+
+#include "jobs/WindowControls.h"
+#include "text/Text.h"
+
+// SaveRoot immediately followed by the QQ number, with nothing between them:
+// "D:\dl" and "12345" give "D:\dl12345", "D:\" and "12345" give "D:\12345".
+Text AccountFolder(const Text& saveRoot, const Text& qq);
+
+// The box texts exactly as typed, before any conversion.
+QString QqBoxText(const WindowControls& c);
+QString SaveRootBoxText(const WindowControls& c);
+// The QQ number box's text, exactly as typed (GBK).
+Text QqNumberOf(const WindowControls& c);
+// The save location box's text (GBK).
+Text SaveRootOf(const WindowControls& c);
+// AccountFolder of the window's current texts.
+Text AccountFolderOf(const WindowControls& c);
+
+// The folder button, and the end of the photo download: asks the shell to open the account
+// folder. Nothing is tested before and nothing is reported; a folder that does not exist is not
+// opened.
+void OpenAccountFolder(const WindowControls& c);

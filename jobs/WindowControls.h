@@ -1,0 +1,15 @@
+#pragma once
+// The main window's own controls that every job of its tabs reads: the two input boxes, the
+// status bar, and the window itself, which parents every message. The main window fills this
+// group once from its generated form; each tab's group (blog/BlogControls.h, ...) holds it.
+
+class QLineEdit;
+class QStatusBar;
+class QWidget;
+
+struct WindowControls {
+  QWidget* window = nullptr;
+  QLineEdit* qqBox = nullptr;        // the QQ number
+  QLineEdit* saveRootBox = nullptr;  // the save location
+  QStatusBar* statusBar = nullptr;
+};

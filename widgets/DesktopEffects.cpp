@@ -1,0 +1,31 @@
+#include "widgets/DesktopEffects.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+class RealDesktopEffects : public DesktopEffects {
+ public:
+  void ShowMessage(QWidget* parent, const QString& text) override {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("提示"), text, QMessageBox::Ok, parent);
+    box.exec();
+  }
+
+  QString PickFolder(QWidget* parent, const QString& title) override {
+    QString folder = QFileDialog::getExistingDirectory(parent, title);
+    // A path ends without a separator, except for the root.
+    while (folder.size() > 1 && (folder.endsWith('/') || folder.endsWith('\\'))) folder.chop(1);
+    return folder;
+  }
+
+  void Open(const QUrl& url) override { QDesktopServices::openUrl(url); }
+};
+
+}  // namespace
+
+template <>
+std::unique_ptr<DesktopEffects> MakeProgramWide<DesktopEffects>() {
+  return std::make_unique<RealDesktopEffects>();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Every effect that blocks on the user or leaves the program: message boxes, the folder picker and
+// shell opens. The real one shows Qt dialogs; tests put one in force that answers and records.
+
+#include <QString>
+#include <QUrl>
+#include <memory>
+
+#include "text/ProgramWide.h"
+
+class QWidget;
+
+class DesktopEffects {
+ public:
+  virtual ~DesktopEffects() = default;
+  // A box titled "提示" with only an OK button and no icon; returns when the user closed it.
+  virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+  // The folder picker; the chosen folder's full path, or the empty text when cancelled.
+  virtual QString PickFolder(QWidget* parent, const QString& title) = 0;
+  // Opens a folder or a web address with the shell's default handler.
+  virtual void Open(const QUrl& url) = 0;
+};
+
+template <>
+std::unique_ptr<DesktopEffects> MakeProgramWide<DesktopEffects>();
+// The effects in force; the real ones unless a scope put others in force.
+inline DesktopEffects& Desktop() { return ProgramWide<DesktopEffects>(); }

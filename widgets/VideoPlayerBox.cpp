@@ -1,0 +1,265 @@
+#include "widgets/VideoPlayerBox.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFutureWatcher>
+#include <QLabel>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QPointer>
+#include <QThreadPool>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QVideoWidget>
+#include <QtConcurrent>
+#include <mutex>
+#include <set>
+
+#include "net/ServiceHosts.h"
+#include "platform/CacheFolder.h"
+#include "platform/FileSystem.h"
+#include "platform/Gbk.h"
+#include "text/Conversions.h"
+#include "widgets/QtText.h"
+
+namespace {
+
+// Longest name part kept from an address: far below any file system's limit, GBK or UTF-8.
+constexpr int kMaxBaseBytes = 80;
+
+// The files being streamed into a cache folder now, by every box of the program.
+std::mutex& WritingMutex() {
+  static std::mutex m;
+  return m;
+}
+std::multiset<Text>& Writing() {
+  static std::multiset<Text> files;
+  return files;
+}
+void Forget(const Text& path) {
+  auto& writing = Writing();
+  if (auto it = writing.find(path); it != writing.end()) writing.erase(it);
+}
+
+// The streams' own workers (kParallelVideoStreams). Owned by the application, which waits for
+// them when it ends.
+QThreadPool* StreamPool() {
+  static QPointer<QThreadPool> pool;
+  if (!pool) {
+    pool = new QThreadPool(QCoreApplication::instance());
+    pool->setMaxThreadCount(kParallelVideoStreams);
+  }
+  return pool;
+}
+
+bool IsNameByte(unsigned char c) {
+  constexpr std::string_view kNotInNames = "\\/:*?\"<>|";
+  return c >= 0x20 && c != 0x7F && kNotInNames.find(static_cast<char>(c)) == std::string_view::npos;
+}
+
+Text NameSafe(std::string_view part) {
+  Text out;
+  for (unsigned char c : part) out += IsNameByte(c) ? static_cast<char>(c) : '_';
+  return out;
+}
+
+// The extension the body's first bytes show, or nothing.
+std::optional<Text> KindOf(std::string_view head) {
+  if (head.starts_with("FLV")) return Text(".flv");
+  if (head.size() >= 12 && head.substr(4, 4) == "ftyp") {
+    const std::string_view brand = head.substr(8, 4);
+    if (brand.starts_with("3g")) return Text(".3gp");
+    if (brand == "f4v ") return Text(".f4v");
+    return Text(".mp4");
+  }
+  return std::nullopt;
+}
+
+QString NativeText(const Text& path) {
+  const auto native = files::NativePath(path);
+  return native ? QString::fromStdString(native->string()) : QString();
+}
+
+}  // namespace
+
+Text CacheFileName(const Text& address, std::string_view head, int n) {
+  std::string_view a = address;
+  if (const auto end = a.find_first_of("?#"); end != std::string_view::npos) a = a.substr(0, end);
+  if (const auto scheme = a.find("://"); scheme != std::string_view::npos) {
+    a = a.substr(scheme + 3);
+    const auto path = a.find('/');
+    a = path == std::string_view::npos ? std::string_view() : a.substr(path);
+  }
+  if (const auto slash = a.find_last_of('/'); slash != std::string_view::npos)
+    a = a.substr(slash + 1);
+  std::string_view base = a, extension;
+  if (const auto dot = a.find_last_of('.'); dot != std::string_view::npos) {
+    base = a.substr(0, dot);
+    extension = a.substr(dot);
+  }
+  Text name = LeftText(NameSafe(base), kMaxBaseBytes);
+  if (name.empty() || !ToUtf8Strict(name)) name = "video";
+  Text kind = KindOf(head).value_or(LeftText(NameSafe(extension), 8));
+  if (!ToUtf8Strict(kind)) kind.clear();
+  return name + "[" + NumberToText(n) + "]" + kind;
+}
+
+bool CacheFileBeingWritten(const Text& path) {
+  std::lock_guard<std::mutex> lock(WritingMutex());
+  return Writing().count(path) > 0;
+}
+
+std::vector<Text> CacheFilesBeingWritten() {
+  std::lock_guard<std::mutex> lock(WritingMutex());
+  return {Writing().begin(), Writing().end()};
+}
+
+// One stream: the path it writes (changes once the body's first bytes chose the name) and
+// whether it still runs. Guarded by WritingMutex(); outlives the box when the window closes first.
+struct VideoPlayerBox::Stream {
+  Text path;
+  bool running = true;
+};
+
+VideoPlayerBox::VideoPlayerBox(QWidget* parent) : QWidget(parent) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  addressLine_ = new QLabel(this);
+  addressLine_->setObjectName(QStringLiteral("地址"));
+  addressLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  screen_ = new QVideoWidget(this);
+  screen_->setObjectName(QStringLiteral("画面"));
+  QPalette dark = screen_->palette();
+  dark.setColor(QPalette::Window, Qt::black);
+  screen_->setPalette(dark);
+  screen_->setAutoFillBackground(true);
+  noteLine_ = new QLabel(this);
+  noteLine_->setObjectName(QStringLiteral("播放状态"));
+  noteLine_->setWordWrap(true);
+  layout->addWidget(addressLine_);
+  layout->addWidget(screen_, 1);
+  layout->addWidget(noteLine_);
+
+  player_ = new QMediaPlayer(this);
+  player_->setVideoOutput(screen_);
+  if (!QMediaDevices::audioOutputs().isEmpty()) {
+    audio_ = new QAudioOutput(this);
+    player_->setAudioOutput(audio_);
+  }
+  connect(player_, &QMediaPlayer::errorOccurred, this,
+          [this](QMediaPlayer::Error, const QString& reason) {
+            ShowNote(QStringLiteral("本机无法播放这段视频（%1）；已缓存的文件仍可在下面双击下载。")
+                         .arg(reason.isEmpty() ? QStringLiteral("格式不受支持") : reason));
+          });
+  connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
+    if (s == QMediaPlayer::InvalidMedia && player_->error() == QMediaPlayer::NoError)
+      ShowNote(
+          QStringLiteral("本机无法播放这段视频（格式不受支持）；已缓存的文件仍可在下面双击下载。"));
+    else if (s == QMediaPlayer::EndOfMedia)
+      ShowNote(QStringLiteral("播放完毕。"));
+  });
+}
+
+VideoPlayerBox::~VideoPlayerBox() = default;
+
+void VideoPlayerBox::SetCacheFolder(const Text& folder) { cacheFolder_ = folder; }
+
+void VideoPlayerBox::ShowNote(const QString& text) { noteLine_->setText(text); }
+
+QString VideoPlayerBox::Note() const { return noteLine_->text(); }
+
+bool VideoPlayerBox::Streaming() const {
+  std::lock_guard<std::mutex> lock(WritingMutex());
+  return stream_ && stream_->running;
+}
+
+std::vector<Text> VideoPlayerBox::FilesBeingWritten() const {
+  std::lock_guard<std::mutex> lock(WritingMutex());
+  if (!stream_ || !stream_->running) return {};
+  return {stream_->path};
+}
+
+void VideoPlayerBox::SetAddress(const Text& address) {
+  address_ = address;
+  addressLine_->setText(ToQString(address));
+  player_->stop();
+  if (watcher_) {
+    // An earlier stream goes on to its end on its own; only its result is no longer wanted.
+    watcher_->disconnect(this);
+    watcher_->deleteLater();
+    watcher_ = nullptr;
+  }
+  stream_.reset();
+  outcome_ = DownloadOutcome();
+  ended_ = false;
+  if (address.empty()) {
+    ShowNote(QString());
+    return;
+  }
+  if (cacheFolder_.empty()) cacheFolder_ = ProgramVideoCacheFolder();
+
+  auto stream = std::make_shared<Stream>();
+  DownloadRequest request;
+  request.address = address;
+  {
+    std::lock_guard<std::mutex> lock(WritingMutex());
+    request.target = files::SafeJoin(cacheFolder_, CacheFileName(address, {}, 1)).value_or(Text());
+    stream->path = request.target;
+    Writing().insert(stream->path);
+  }
+  // The first bytes tell the kind; the first free "[n]" of that name is taken, as a cache does.
+  request.chooseTarget = [stream, folder = cacheFolder_, address](std::string_view head) -> Text {
+    std::lock_guard<std::mutex> lock(WritingMutex());
+    for (int n = 1; n < 1000; ++n) {
+      const auto path = files::SafeJoin(folder, CacheFileName(address, head, n));
+      if (!path) break;
+      if (*path != stream->path && (Writing().count(*path) || files::Exists(*path))) continue;
+      Forget(stream->path);
+      stream->path = *path;
+      Writing().insert(*path);
+      return *path;
+    }
+    return Text();
+  };
+  stream_ = stream;
+  auto* watcher = new QFutureWatcher<DownloadOutcome>(this);
+  watcher_ = watcher;
+  connect(watcher, &QFutureWatcher<DownloadOutcome>::finished, this, [this, watcher] {
+    if (watcher != watcher_) return;
+    outcome_ = watcher->result();
+    TakeOutcome();
+  });
+  watcher->setFuture(QtConcurrent::run(StreamPool(), [request = std::move(request), stream] {
+    DownloadOutcome outcome = DownloadFile(request);
+    std::lock_guard<std::mutex> lock(WritingMutex());
+    Forget(stream->path);
+    stream->running = false;
+    return outcome;
+  }));
+  ShowNote(QStringLiteral("正在加载视频…"));
+}
+
+void VideoPlayerBox::TakeOutcome() {
+  ended_ = true;
+  const bool ok = outcome_.Ok();
+  if (ok) {
+    ShowNote(QStringLiteral("视频已加载完成，可以在下面双击下载。"));
+    StartPlayback(outcome_.savedPath);
+  } else {
+    ShowNote(QStringLiteral("视频加载失败：%1").arg(QString::fromStdString(outcome_.reason)));
+  }
+  emit Cached(ok);
+}
+
+void VideoPlayerBox::StartPlayback(const Text& path) {
+  if (!player_->isAvailable()) {
+    ShowNote(QStringLiteral("本机没有可用的播放组件，无法播放；已缓存的文件仍可在下面双击下载。"));
+    return;
+  }
+  if (!audio_) ShowNote(QStringLiteral("视频已加载完成；本机没有声音输出设备，播放时没有声音。"));
+  player_->setSource(QUrl::fromLocalFile(NativeText(path)));
+  player_->play();
+}

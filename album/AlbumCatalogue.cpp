@@ -62,3 +62,11 @@ Text PhotosDoneMessage(int alreadyThere, int failed, const std::string& mostComm
   }
   return message;
 }
+
+Text PhotosStoppedMessage(int saved, int alreadyThere, int notSaved) {
+  Text message = JoinTexts({ToGbk("下载已停止：已保存 "), NumberToText(saved), ToGbk(" 张相片")});
+  if (alreadyThere > 0)
+    message += JoinTexts({ToGbk("，另有 "), NumberToText(alreadyThere), ToGbk(" 张已在目录中")});
+  message += JoinTexts({ToGbk("，未保存 "), NumberToText(notSaved), ToGbk(" 张")});
+  return message;
+}

@@ -49,3 +49,6 @@ Text AlbumPhotoCountMessage(long long photos);  // after a double-click: one alb
 // already on disk and one for those that could not be saved, with the reason met most often
 // (UTF-8, as the download engine gives it).
 Text PhotosDoneMessage(int alreadyThere, int failed, const std::string& mostCommonReasonUtf8);
+// What a stopped photo download tells: how many photos are in their folders (saved now, and of
+// those already there) and how many are not.
+Text PhotosStoppedMessage(int saved, int alreadyThere, int notSaved);

@@ -1,4 +1,6 @@
 // The download side of the album tab: DownloadPhotos on the download engine's pool.
+#include <algorithm>
+#include <optional>
 #include <set>
 
 #include "album/AlbumCatalogue.h"
@@ -8,7 +10,7 @@
 #include "jobs/AccountFolderCheck.h"
 #include "jobs/MainWindowInputs.h"
 #include "net/Download.h"
-#include "net/DownloadPool.h"
+#include "net/Engine.h"
 #include "platform/FileSystem.h"
 #include "widgets/DesktopEffects.h"
 #include "widgets/JobStatus.h"
@@ -19,11 +21,11 @@
 namespace {
 
 // A row that is not fetched at all, told like the engine's own refusals.
-QFuture<DownloadOutcome> NotFetched(const char* reasonUtf8) {
+DownloadOutcome NotFetched(const char* reasonUtf8) {
   DownloadOutcome outcome;
   outcome.status = DownloadStatus::RefusedPath;
   outcome.reason = reasonUtf8;
-  return QtFuture::makeReadyFuture(std::move(outcome));
+  return outcome;
 }
 
 }  // namespace
@@ -34,11 +36,10 @@ void DownloadPhotos(const AlbumControls& c) {
   if (!accountFolder) return;
 
   // Every row is read here, on this thread: the workers get an address and a path and never
-  // look at the list.
-  const int total = PhotoTotal();
-  DownloadPool pool;
-  std::vector<QFuture<DownloadOutcome>> downloads;
-  downloads.reserve(static_cast<std::size_t>(total > 0 ? total : 0));
+  // look at the list. A row that cannot be fetched carries its outcome instead of a request.
+  const int total = std::max(0, PhotoTotal());
+  std::vector<DownloadRequest> requests(static_cast<std::size_t>(total));
+  std::vector<std::optional<DownloadOutcome>> refused(static_cast<std::size_t>(total));
   std::set<Text> targets;
   std::set<Text> albumFolders;
   for (int row = 0; row < total; ++row) {
@@ -46,34 +47,48 @@ void DownloadPhotos(const AlbumControls& c) {
     const std::optional<Text> target =
         PhotoFilePath(*accountFolder, album, photoList->Cell(row, 1), photoList->Cell(row, 0));
     if (!target) {
-      downloads.push_back(NotFetched("相册名或相片名不能用作文件名"));
+      refused[row] = NotFetched("相册名或相片名不能用作文件名");
       continue;
     }
     // Two rows of one path (same-named albums with photos of one name and number) would leave
     // one of them on disk anyway; the first keeps the name and the other is told as not saved.
     if (!targets.insert(*target).second) {
-      downloads.push_back(NotFetched("与另一张相片的文件名相同"));
+      refused[row] = NotFetched("与另一张相片的文件名相同");
       continue;
     }
     if (albumFolders.insert(album).second)
       files::CreateFolder(*AlbumFolderPath(*accountFolder, album));
-    DownloadRequest request;
+    DownloadRequest& request = requests[row];
     request.address = photoList->Cell(row, 4);
     request.target = *target;
     // A photo at one address does not change, and the engine only puts whole files in place:
     // what an earlier press saved is kept.
     request.keepExisting = true;
-    downloads.push_back(pool.Download(std::move(request)));
   }
 
   DownloadTally tally;
+  bool stopped = false;
   {
     JobStatus status(c.main.statusBar, QStringLiteral("相片"));
-    // The selection follows the photos as they end, as it followed the rows they were read from.
-    WaitForDownloads(downloads, status, tally,
-                     [photoList](std::size_t row, const DownloadOutcome&) {
-                       photoList->SetCurrentRow(static_cast<int>(row));
-                     });
+    RunDownloads(
+        requests.size(),
+        [&](std::size_t row) {
+          if (refused[row]) return QtFuture::makeReadyFuture(std::move(*refused[row]));
+          return Downloads().Submit(std::move(requests[row]), status.Stop());
+        },
+        status, tally,
+        // The selection follows the photos as they end, as it followed the rows they were read
+        // from.
+        [photoList](std::size_t row, const DownloadOutcome&) {
+          photoList->SetCurrentRow(static_cast<int>(row));
+        });
+    stopped = status.Stopped();
+  }
+  if (stopped) {
+    Desktop().ShowMessage(c.main.window,
+                          ToQString(PhotosStoppedMessage(tally.Saved(), tally.AlreadyThere(),
+                                                         tally.Failed() + tally.Stopped())));
+    return;
   }
   Desktop().ShowMessage(
       c.main.window,

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
 #include <QEvent>
@@ -23,6 +24,7 @@
 #include "video/VideoHandlers.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/DesktopEffects.h"
+#include "widgets/JobStatus.h"
 #include "widgets/ReportList.h"
 
 namespace {
@@ -72,6 +74,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(new Ui::MainW
   BuildTrayMenu();
   ConnectHandlers();
   SetTrayIcon();
+  connect(&JobWatch::Instance(), &JobWatch::JobEnded, this, [this] {
+    // Once the handler that ran the job has returned.
+    if (endAfterJob_)
+      QMetaObject::invokeMethod(this, &MainWindow::ExitProgram, Qt::QueuedConnection);
+  });
 }
 
 MainWindow::~MainWindow() = default;
@@ -312,7 +319,25 @@ void MainWindow::ShowHelpWindow() {
   help.exec();
 }
 
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (JobStatus::Running()) {
+    EndAfterJob();
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
+
+void MainWindow::EndAfterJob() {
+  endAfterJob_ = true;
+  JobWatch::Instance().EndProgramAfterJob();
+}
+
 void MainWindow::ExitProgram() {
+  if (JobStatus::Running()) {
+    EndAfterJob();
+    return;
+  }
   trayIcon_->hide();
   QApplication::closeAllWindows();
   QCoreApplication::quit();

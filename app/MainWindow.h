@@ -66,6 +66,8 @@ class MainWindow : public QMainWindow {
 
  protected:
   void changeEvent(QEvent* event) override;
+  // Closing the window while a job runs stops the job first; the program ends once it has.
+  void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -79,6 +81,8 @@ class MainWindow : public QMainWindow {
   void PlacePageControls();
   // Visible, restored from minimised or maximised, and centred.
   void ShowCentred();
+  // Stops the running job and ends the program once it has ended.
+  void EndAfterJob();
 
   std::unique_ptr<Ui::MainWindow> ui_;
   WindowControls controls_;
@@ -86,6 +90,7 @@ class MainWindow : public QMainWindow {
   AlbumControls albums_;
   VideoControls videos_;
   QMenu* trayMenu_ = nullptr;
+  bool endAfterJob_ = false;
   QSystemTrayIcon* trayIcon_ = nullptr;
   // The controls of the tab pages with their places measured from the tab control.
   struct PagePlace {

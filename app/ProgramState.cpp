@@ -3,16 +3,20 @@
 #include <memory>
 
 #include "album/PhotoCount.h"
+#include "net/Engine.h"
 #include "text/ParseState.h"
 #include "video/VideoTexts.h"
 #include "widgets/HtmlDocumentAccessor.h"
 
 namespace {
 
-// Members are freed in reverse order: the parse state first, the document reader last.
+// Members are freed in reverse order: the parse state first, the download engine (which stops and
+// waits for what it still runs) before the document reader, which goes last.
 struct ProgramState {
   HtmlDocumentAccessor documentReader;
   ProgramWideScope<HtmlDocumentAccessor> readerInForce{documentReader};
+  Engine engine;
+  ProgramWideScope<Engine> engineInForce{engine};
   VideoTexts videoTexts;
   ProgramWideScope<VideoTexts> videoTextsInForce{videoTexts};
   PhotoCount photoCount;

@@ -52,11 +52,11 @@ int main(int argc, char** argv) {
     if (n != 1) ++repeated;
   const std::size_t pageRequests = space.CountRequests("/cgi-bin/blognew/blog_output_data");
   const std::size_t pictureRequests = space.CountRequests("/pic/");
-  const double boundMs = static_cast<double>(log.size()) * latencyMs / kParallelRequests;
+  const double boundMs = static_cast<double>(log.size()) * latencyMs / Limits().parallelRequests;
 
   std::printf("account %s: %zu articles, %zu pictures\n", qq.c_str(), account->articles.size(),
               pictures);
-  std::printf("latency %d ms, parallel requests %d\n", latencyMs, kParallelRequests);
+  std::printf("latency %d ms, parallel requests %d\n", latencyMs, Limits().parallelRequests);
   std::printf("requests %zu (pages %zu, pictures %zu), repeated %d\n", log.size(), pageRequests,
               pictureRequests, repeated);
   std::printf("wall %.0f ms, bound %.0f ms, ratio %.2f\n", wallMs, boundMs,

@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
   const QStringList ariaArgs = {
       "--input-file=" + QString::fromStdString(listFile),
       "--dir=" + ariaDir,
-      QStringLiteral("--max-concurrent-downloads=%1").arg(kParallelRequests),
+      QStringLiteral("--max-concurrent-downloads=%1").arg(Limits().parallelRequests),
       "--max-connection-per-server=1",
       "--split=1",
       "--file-allocation=none",
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
   const int ariaFiles = FileCount(ariaDir);
 
   std::printf("account %s: %zu albums, %d photos\n", qq.c_str(), account->albums.size(), photos);
-  std::printf("latency %d ms, parallel requests %d\n", latencyMs, kParallelRequests);
+  std::printf("latency %d ms, parallel requests %d\n", latencyMs, Limits().parallelRequests);
   std::printf("ours:   %.0f ms, %zu requests, repeated %d, files wrong or missing %d\n", ourMs,
               log.size(), repeated, wrong);
   std::printf("aria2c: %.0f ms, %zu requests, %d files, exit %d\n", ariaMs, ariaRequests, ariaFiles,

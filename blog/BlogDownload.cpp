@@ -1,5 +1,6 @@
 #include "blog/BlogDownload.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 
@@ -8,7 +9,7 @@
 #include "blog/BlogPaths.h"
 #include "jobs/AccountFolderCheck.h"
 #include "jobs/MainWindowInputs.h"
-#include "net/DownloadPool.h"
+#include "net/Engine.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "text/PatternScan.h"
@@ -52,12 +53,38 @@ DownloadRequest PictureRequest(const Text& address, const std::optional<Text>& g
   return request;
 }
 
+// How a page that was fetched came to be saved or not.
+DownloadOutcome PageOutcome(DownloadOutcome fetched, bool hasArticle, bool hasPath, bool written) {
+  if (fetched.status == DownloadStatus::Stopped) return fetched;
+  if (!fetched.Ok() && fetched.status != DownloadStatus::HttpError) return fetched;
+  if (fetched.status == DownloadStatus::HttpError) {
+    fetched.reason = PageFailure(fetched);
+    return fetched;
+  }
+  if (!hasArticle) {
+    fetched.status = DownloadStatus::HttpError;
+    fetched.reason = "回答中没有日志正文";
+  } else if (!hasPath) {
+    fetched.status = DownloadStatus::RefusedPath;
+    fetched.reason = "标题或分类不能用作文件名";
+  } else if (!written) {
+    fetched.status = DownloadStatus::WriteFailed;
+    fetched.reason = "无法写入页面文件";
+  }
+  return fetched;
+}
+
+QString ReasonLine(const DownloadTally& tally) {
+  const std::string reason = tally.MostCommonReason();
+  return reason.empty() ? QString()
+                        : QStringLiteral("，最常见的原因：%1").arg(QString::fromStdString(reason));
+}
+
 }  // namespace
 
 void DownloadBlogPages(BlogDownloadJob& job) {
   job.pictureList->DeleteAllRows();
   job.PictureCount = 0;
-  job.failedPages = 0;
   job.pages.clear();
   job.pictures.clear();
 
@@ -68,35 +95,40 @@ void DownloadBlogPages(BlogDownloadJob& job) {
     articles.push_back({r, job.blogList->Cell(r, 0), job.blogList->Cell(r, 1),
                         job.blogList->Cell(r, 2), job.blogList->Cell(r, 4)});
   }
+  job.checkedArticles = static_cast<int>(articles.size());
 
-  // Pages are fetched a few ahead on the pool and taken in list order, so what is written is
-  // what one request after the other would write.
-  std::deque<QFuture<Text>> ahead;
+  // Pages are fetched a few ahead through the engine and taken in list order, so what is written
+  // is what one request after the other would write.
+  const std::size_t ahead = static_cast<std::size_t>(std::max(1, Limits().parallelRequests));
+  std::deque<QFuture<DownloadOutcome>> fetches;
   std::size_t submitted = 0;
   auto submitUpTo = [&](std::size_t limit) {
     for (; submitted < articles.size() && submitted < limit; ++submitted) {
       Text address = BlogArticleAddress(Hosts().blog, job.qq, articles[submitted].blogId);
-      ahead.push_back(job.pool->FetchText(address));
+      fetches.push_back(Downloads().Submit(PageRequest(address), job.status->Stop()));
     }
   };
 
-  JobStatus status(job.statusBar, QStringLiteral("日志"));
+  job.status->SetWhat(QStringLiteral("日志"));
   int nextRow = 0;
   for (std::size_t i = 0; i < articles.size(); ++i) {
+    if (job.status->Stopped()) break;
     const CheckedArticle& a = articles[i];
-    submitUpTo(i + kParallelRequests);
+    submitUpTo(i + ahead);
     // The rows before this one were visited and passed over.
     for (; nextRow <= a.row; ++nextRow) job.blogList->SetCurrentRow(nextRow);
 
-    QFuture<Text> fetch = ahead.front();
-    ahead.pop_front();
+    QFuture<DownloadOutcome> fetch = fetches.front();
+    fetches.pop_front();
     WaitWhilePainting(fetch);
-
-    const Text answer = fetch.result();
+    const DownloadOutcome fetched = fetch.result();
+    if (fetched.status == DownloadStatus::Stopped) break;
+    const Text answer = PageTextOf(fetched);
     const bool hasArticle = HasArticleBody(answer);
     Text body = CutArticleBody(answer);
 
     SavedBlogPage page;
+    page.row = a.row;
     page.title = a.title;
     page.path = BlogPagePath(job.accountFolder, a.category, a.title, a.number);
     const int pageIndex = static_cast<int>(job.pages.size());
@@ -125,44 +157,46 @@ void DownloadBlogPages(BlogDownloadJob& job) {
     // An answer without the article (failed, cut, an error page, a throttling notice) is no
     // page: nothing is written over a page saved before, and the row is told as not saved.
     if (page.path && hasArticle) page.written = files::WriteFile(*page.path, page.text);
-    if (!page.written) ++job.failedPages;
+    job.pageTally.Add(PageOutcome(fetched, hasArticle, page.path.has_value(), page.written));
     job.pages.push_back(std::move(page));
 
-    // This article's pictures go to the pool now, behind the pages already asked for.
+    // This article's pictures go to the engine now, behind the pages already asked for.
     for (int k = job.PictureCount - matches; k < job.PictureCount; ++k) {
       BlogPictureJob& picture = job.pictures[k];
       auto pathFor = [&](std::string_view extension) {
         return BlogPicturePath(job.accountFolder, a.category, a.title, k, extension);
       };
-      picture.outcome =
-          job.pool->Download(PictureRequest(picture.address, pathFor("GIF"), pathFor("jpg")));
+      picture.outcome = Downloads().Submit(
+          PictureRequest(picture.address, pathFor("GIF"), pathFor("jpg")), job.status->Stop());
     }
-    status.Progress(static_cast<int>(i) + 1, static_cast<int>(articles.size()));
+    job.status->Progress(static_cast<int>(i) + 1, static_cast<int>(articles.size()));
   }
-  for (; nextRow < rowCount; ++nextRow) job.blogList->SetCurrentRow(nextRow);
+  // Pages asked for ahead and not taken end at once: the job has stopped.
+  for (QFuture<DownloadOutcome>& fetch : fetches) WaitWhilePainting(fetch);
+  if (!job.status->Stopped())
+    for (; nextRow < rowCount; ++nextRow) job.blogList->SetCurrentRow(nextRow);
 }
 
 void DownloadBlogPictures(BlogDownloadJob& job) {
-  job.failedPictures = 0;
   std::vector<std::vector<PictureRewrite>> rewrites(job.pages.size());
   std::vector<QFuture<DownloadOutcome>> outcomes;
   outcomes.reserve(job.pictures.size());
   for (const BlogPictureJob& picture : job.pictures) outcomes.push_back(picture.outcome);
 
-  JobStatus status(job.statusBar, QStringLiteral("图片"));
-  DownloadTally tally;
-  WaitForDownloads(outcomes, status, tally, [&](std::size_t k, const DownloadOutcome& outcome) {
-    job.pictureList->SetCurrentRow(static_cast<int>(k));
-    // A picture not saved keeps its address in the page, which then still shows it from the web.
-    if (outcome.status != DownloadStatus::Saved) return;
-    const BlogPictureJob& picture = job.pictures[k];
-    // The page names the file as a relative address, escaped like the index links so that a
-    // title holding '#', '?' or '%' still reaches it.
-    rewrites[picture.page].push_back(
-        {picture.address, EscapeLinkPart(PictureLocalName(picture.title, static_cast<int>(k),
-                                                          PictureExtension(outcome.head)))});
-  });
-  job.failedPictures = tally.Failed();
+  job.status->SetWhat(QStringLiteral("图片"));
+  WaitForDownloads(
+      outcomes, *job.status, job.pictureTally, [&](std::size_t k, const DownloadOutcome& outcome) {
+        job.pictureList->SetCurrentRow(static_cast<int>(k));
+        // A picture not saved keeps its address in the page, which then still shows
+        // it from the web.
+        if (outcome.status != DownloadStatus::Saved) return;
+        const BlogPictureJob& picture = job.pictures[k];
+        // The page names the file as a relative address, escaped like the index
+        // links so that a title holding '#', '?' or '%' still reaches it.
+        rewrites[picture.page].push_back(
+            {picture.address, EscapeLinkPart(PictureLocalName(picture.title, static_cast<int>(k),
+                                                              PictureExtension(outcome.head)))});
+      });
 
   // Each page file once, from the page last written to it: two rows can give one name, and
   // the earlier page must not come back over the later one.
@@ -179,14 +213,40 @@ void DownloadBlogPictures(BlogDownloadJob& job) {
   }
 }
 
-bool WriteBlogIndex(const ReportList& blogList, const Text& accountFolder) {
+bool WriteBlogIndex(const ReportList& blogList, const Text& accountFolder,
+                    const std::vector<int>* include) {
   Text rows;
   for (int r = 0; r < blogList.RowCount(); ++r) {
     if (blogList.CheckMark(r) != 1) continue;
+    if (include && std::find(include->begin(), include->end(), r) == include->end()) continue;
     rows += BlogIndexRow(blogList.Cell(r, 0), blogList.Cell(r, 1), blogList.Cell(r, 2),
                          blogList.Cell(r, 3));
   }
   return files::WriteFile(BlogIndexPath(accountFolder), BuildBlogIndex(rows));
+}
+
+QString BlogDownloadMessage(const BlogDownloadJob& job, bool stopped) {
+  const int savedPages = job.pageTally.Saved();
+  const int failedPages = job.checkedArticles - savedPages;
+  const int savedPictures = job.pictureTally.Saved();
+  const int failedPictures = job.pictureTally.Failed() + job.pictureTally.Stopped();
+  if (stopped)
+    return QStringLiteral(
+               "日志下载已停止：已保存 %1 篇日志、%2 张图片，未保存 %3 篇日志、%4 张图片")
+        .arg(savedPages)
+        .arg(savedPictures)
+        .arg(failedPages)
+        .arg(failedPictures);
+  QString done = QStringLiteral("日志下载完成！");
+  if (job.pageTally.Failed() > 0)
+    done += QStringLiteral("\n其中 %1 篇日志未能保存%2")
+                .arg(job.pageTally.Failed())
+                .arg(ReasonLine(job.pageTally));
+  if (job.pictureTally.Failed() > 0)
+    done += QStringLiteral("\n其中 %1 张图片未能保存%2")
+                .arg(job.pictureTally.Failed())
+                .arg(ReasonLine(job.pictureTally));
+  return done;
 }
 
 void DownloadBlogs(const BlogControls& c) {
@@ -194,27 +254,28 @@ void DownloadBlogs(const BlogControls& c) {
   const std::optional<Text> accountFolder = ConfirmedAccountFolder(c.main);
   if (!accountFolder) return;
 
-  DownloadPool pool;
   BlogDownloadJob job;
-  job.statusBar = c.main.statusBar;
-  job.blogList = blogList;
-  job.pictureList = c.pictureList;
-  job.pool = &pool;
-  job.qq = QqNumberOf(c.main);
-  job.accountFolder = *accountFolder;
+  bool stopped = false;
+  bool indexWritten = false;
+  {
+    JobStatus status(c.main.statusBar, QStringLiteral("日志"));
+    job.status = &status;
+    job.blogList = blogList;
+    job.pictureList = c.pictureList;
+    job.qq = QqNumberOf(c.main);
+    job.accountFolder = *accountFolder;
 
-  DownloadBlogPages(job);
-  DownloadBlogPictures(job);
-  // Every page and picture is on disk now; the index is the last file.
-  if (!WriteBlogIndex(*blogList, job.accountFolder)) return;
-  QString done = QStringLiteral("日志下载完成！");
-  if (job.failedPages > 0 && job.failedPictures > 0)
-    done += QStringLiteral("\n其中 %1 篇日志、%2 张图片未能保存")
-                .arg(job.failedPages)
-                .arg(job.failedPictures);
-  else if (job.failedPages > 0)
-    done += QStringLiteral("\n其中 %1 篇日志未能保存").arg(job.failedPages);
-  else if (job.failedPictures > 0)
-    done += QStringLiteral("\n其中 %1 张图片未能保存").arg(job.failedPictures);
-  Desktop().ShowMessage(c.main.window, done);
+    DownloadBlogPages(job);
+    DownloadBlogPictures(job);
+    stopped = status.Stopped();
+    // Every page and picture is on disk now; the index is the last file. A stopped download
+    // lists the pages it saved.
+    std::vector<int> savedRows;
+    for (const SavedBlogPage& page : job.pages)
+      if (page.written) savedRows.push_back(page.row);
+    indexWritten = WriteBlogIndex(*blogList, job.accountFolder, stopped ? &savedRows : nullptr);
+    job.status = nullptr;
+  }
+  if (!indexWritten && !stopped) return;
+  Desktop().ShowMessage(c.main.window, BlogDownloadMessage(job, stopped));
 }

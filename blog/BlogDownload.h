@@ -1,23 +1,23 @@
 #pragma once
 // The blog download as DownloadBlogs (blog/BlogHandlers.h) runs it: the page pass, the picture
 // pass and the index page. Everything here runs on the user-interface thread; the requests go to
-// the download engine's pool (net/DownloadPool.h), whose workers get their address and
-// target paths when they are submitted and touch no widget.
+// the download engine (net/Engine.h), whose workers get their address and target paths when they
+// are submitted and touch no widget. A stop of the job ends the page pass; the pictures asked for
+// end at once, and the index lists the pages that were saved.
 
 #include <QFuture>
 #include <optional>
 #include <vector>
 
 #include "net/Download.h"
-#include "net/ServiceHosts.h"
 #include "text/Text.h"
 
-class DownloadPool;
-class QStatusBar;
+class JobStatus;
 class ReportList;
 
 // A page as the page pass wrote it, kept for the picture pass's rewrite.
 struct SavedBlogPage {
+  int row = 0;               // its row in the blog list
   std::optional<Text> path;  // nothing when the title or category would leave the account folder
   bool written = false;
   Text text;
@@ -32,29 +32,32 @@ struct BlogPictureJob {
   QFuture<DownloadOutcome> outcome;  // RefusedPath when no path for it stays in the account folder
 };
 
-// What the three steps of one download share. DownloadBlogs fills the first fields; `pool` must
-// outlive the job (its workers hold the futures below).
+// What the three steps of one download share. DownloadBlogs fills the first fields.
 struct BlogDownloadJob {
-  QStatusBar* statusBar = nullptr;
+  JobStatus* status = nullptr;  // the job's progress and stop
   ReportList* blogList = nullptr;
   ReportList* pictureList = nullptr;
-  DownloadPool* pool = nullptr;
   Text qq;
   Text accountFolder;
   int PictureCount = 0;
   std::vector<SavedBlogPage> pages;
   std::vector<BlogPictureJob> pictures;  // row k of the picture list is pictures[k]
-  int failedPictures = 0;
-  int failedPages = 0;  // checked articles whose page is not on disk
+  int checkedArticles = 0;
+  DownloadTally pageTally;     // one per checked article: fetched and written, or why not
+  DownloadTally pictureTally;  // one per picture row
 };
 
-// Fetches every checked article (a few ahead of the one being processed), writes its page,
-// lists its pictures in the picture list and submits their downloads. Counts the pages that could
-// not be written in job.failedPages.
+// Fetches every checked article (several ahead of the one being processed), writes its page,
+// lists its pictures in the picture list and submits their downloads; ends early when the job is
+// stopped.
 void DownloadBlogPages(BlogDownloadJob& job);
 // Waits for every picture, then points each page file at its saved pictures and writes it once:
 // where two rows gave one page name, the file holds the page written last, rewritten to its
-// own pictures. Counts the pictures that were not saved in job.failedPictures.
+// own pictures.
 void DownloadBlogPictures(BlogDownloadJob& job);
-// Writes 目录.html for the checked rows of the blog list; whether the file was written.
-bool WriteBlogIndex(const ReportList& blogList, const Text& accountFolder);
+// Writes 目录.html for the checked rows of the blog list (only the rows `include` takes, when
+// given); whether the file was written.
+bool WriteBlogIndex(const ReportList& blogList, const Text& accountFolder,
+                    const std::vector<int>* include = nullptr);
+// The closing message of a download.
+QString BlogDownloadMessage(const BlogDownloadJob& job, bool stopped);

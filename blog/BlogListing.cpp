@@ -27,14 +27,22 @@ void FillBlogList(const BlogControls& c, const Text& qq) {
   }
 
   std::vector<BlogRow> rows;
-  ListingFetches fetches;
+  bool stopped = false;
+  int failed = 0;
+  std::string reason;
   {
     JobStatus status(c.main.statusBar, QStringLiteral("读取日志列表…"));
+    ListingFetches fetches(status);
     const long long count = CutBlogCount(fetches.Fetch(Hosts().blog + CountRequestPath(qq)));
-    const Text answer = fetches.Fetch(Hosts().blog + ListRequestPath(qq, count));
-    rows = CutBlogRows(answer);
-    // What the listing took apart last stays in the program's parse state.
-    KeepParsed(CleanUpSummaries(answer), kSummaryTagPattern);
+    if (!fetches.Stopped()) {
+      const Text answer = fetches.Fetch(Hosts().blog + ListRequestPath(qq, count));
+      rows = CutBlogRows(answer);
+      // What the listing took apart last stays in the program's parse state.
+      KeepParsed(CleanUpSummaries(answer), kSummaryTagPattern);
+    }
+    stopped = fetches.Stopped();
+    failed = fetches.Failed();
+    reason = fetches.FirstReason();
   }
 
   for (const BlogRow& r : rows) {
@@ -48,11 +56,14 @@ void FillBlogList(const BlogControls& c, const Text& qq) {
   }
   list->SetCurrentRow(0);
 
-  if (fetches.Failed() > 0)
+  if (stopped)
     Desktop().ShowMessage(
-        c.main.window,
-        ListingFailedMessage(QStringLiteral("日志列表"), fetches.FirstReason(),
-                             static_cast<long long>(rows.size()), QStringLiteral("篇日志")));
+        c.main.window, ListingStoppedMessage(QStringLiteral("日志列表"),
+                                             QStringLiteral("已列出 %1 篇日志").arg(rows.size())));
+  else if (failed > 0)
+    Desktop().ShowMessage(c.main.window, ListingFailedMessage(QStringLiteral("日志列表"), reason,
+                                                              static_cast<long long>(rows.size()),
+                                                              QStringLiteral("篇日志")));
   else if (list->Cell(0, 0).empty())
     Desktop().ShowMessage(c.main.window, ToQString(NoBlogMessage()));
   else

@@ -178,14 +178,18 @@ ChmOutcome ChmcmdCompiler::Compile(const ChmJob& job) {
   static constexpr std::string_view kSearchOn = "\r\nFull-text search=Yes\r\n";
   const bool searchOn = job.project.find(kSearchOn) != Text::npos;
   // With the search on, a crash is most likely the indexer's own: no second try, the next run
-  // goes without the search.
-  outcome = Run(stage, job.project, compiled, searchOn ? 1 : kTriesAfterCrash);
-  if (outcome.status == ChmOutcome::Status::Failed && outcome.ran && searchOn) {
+  // goes without the search. A run that failed otherwise (an error, the time limit) would fail
+  // again.
+  const StopSignal* stop = job.stop.get();
+  outcome = Run(stage, job.project, compiled, searchOn ? 1 : kTriesAfterCrash, stop);
+  if (outcome.status == ChmOutcome::Status::Failed && outcome.crashed && searchOn) {
     const Text withoutSearch = ReplaceAll(job.project, kSearchOn, "\r\nFull-text search=No\r\n");
-    ChmOutcome second = Run(stage, withoutSearch, compiled, kTriesAfterCrash);
+    ChmOutcome second = Run(stage, withoutSearch, compiled, kTriesAfterCrash, stop);
     if (second.status == ChmOutcome::Status::Written) {
       outcome = second;
       outcome.note = QStringLiteral("编译器无法为这些页面建立全文搜索，电子书不含全文搜索");
+    } else if (second.status == ChmOutcome::Status::Stopped) {
+      outcome = second;
     }
   }
   if (outcome.status != ChmOutcome::Status::Written) return outcome;
@@ -209,7 +213,7 @@ ChmOutcome ChmcmdCompiler::Compile(const ChmJob& job) {
 }
 
 ChmOutcome ChmcmdCompiler::Run(const fs::path& stage, const Text& project, const fs::path& compiled,
-                               int tries) {
+                               int tries, const StopSignal* stop) {
   ChmOutcome outcome;
   // The project's own name is only passed on the command line, so it is written under the
   // name's UTF-8 form; everything it names carries its GBK name.
@@ -219,15 +223,15 @@ ChmOutcome ChmcmdCompiler::Run(const fs::path& stage, const Text& project, const
     return outcome;
   }
   for (int t = 0; t < tries; ++t) {
-    bool crashed = false;
-    outcome = RunOnce(stage, projectName, compiled, t == 0, crashed);
-    if (!crashed) break;
+    outcome = RunOnce(stage, projectName, compiled, t == 0, stop);
+    if (!outcome.crashed) break;
   }
   return outcome;
 }
 
 ChmOutcome ChmcmdCompiler::RunOnce(const fs::path& stage, const QString& projectName,
-                                   const fs::path& compiled, bool fixedLayout, bool& crashed) {
+                                   const fs::path& compiled, bool fixedLayout,
+                                   const StopSignal* stop) {
   ChmOutcome outcome;
   std::error_code ec;
   fs::remove(compiled, ec);
@@ -237,13 +241,19 @@ ChmOutcome ChmcmdCompiler::RunOnce(const fs::path& stage, const QString& project
   run.workingFolder = QString::fromStdString(stage.string());
   run.fixedAddressLayout = fixedLayout;
   run.limitMs = limitMs_;
+  if (stop) run.stopped = [stop] { return stop->Stopped(); };
   const ProcessOutcome ended = RunProcess(run);
+  if (ended.end == ProcessOutcome::End::Stopped || IsStopped(stop)) {
+    std::error_code removed;
+    fs::remove(compiled, removed);
+    outcome.status = ChmOutcome::Status::Stopped;
+    return outcome;
+  }
   if (ended.end == ProcessOutcome::End::NotStarted) {
     outcome.status = ChmOutcome::Status::CompilerMissing;
     outcome.detail = ended.error;
     return outcome;
   }
-  outcome.ran = true;
   if (ended.end == ProcessOutcome::End::TimedOut) {
     outcome.detail = QStringLiteral("编译超过 %1 分钟仍未结束，已停止").arg(limitMs_ / 60000);
     return outcome;
@@ -253,7 +263,9 @@ ChmOutcome ChmcmdCompiler::RunOnce(const fs::path& stage, const QString& project
   const bool made = ended.end == ProcessOutcome::End::Exited && ended.exitCode == 0 &&
                     fs::is_regular_file(compiled, ec) && fs::file_size(compiled, ec) > 0;
   if (!made) {
-    crashed = ended.end == ProcessOutcome::End::Crashed || ended.exitCode == kUnhandledException;
+    // Killed by a signal or dead of an unhandled exception: a crash, which may not come again.
+    outcome.crashed =
+        ended.end == ProcessOutcome::End::Crashed || ended.exitCode == kUnhandledException;
     outcome.detail = !last.isEmpty() ? last
                      : ended.end == ProcessOutcome::End::Crashed
                          ? QStringLiteral("编译器异常退出")

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "net/StopSignal.h"
 #include "text/ProgramWide.h"
 #include "text/Text.h"
 
@@ -27,6 +28,7 @@ struct ChmJob {
   std::vector<ChmFile> files;  // every file the e-book holds, index.html, 内容.hhc, 索引.hhk too
   Text compiledName;           // the name on the project's "Compiled file=" line
   Text target;                 // GBK path the e-book is moved to when it was made
+  StopHandle stop;             // the job's stop: the compiler is ended, nothing is kept
 };
 
 struct ChmOutcome {
@@ -34,11 +36,12 @@ struct ChmOutcome {
     Written,          // the e-book is at the target
     CompilerMissing,  // the compiler could not be started
     Failed,           // the compiler ran but wrote no e-book (or staging/moving failed)
+    Stopped,          // the job was stopped: the compiler was ended, no e-book was kept
   };
   Status status = Status::Failed;
-  QString detail;    // for Failed: the compiler's last line of output, or what went wrong
-  QString note;      // for Written: what the e-book lacks, if anything
-  bool ran = false;  // the compiler was started and ended by itself
+  QString detail;        // for Failed: the compiler's last line of output, or what went wrong
+  QString note;          // for Written: what the e-book lacks, if anything
+  bool crashed = false;  // the compiler died (a signal or an unhandled exception)
 };
 
 class ChmCompiler {
@@ -51,8 +54,9 @@ class ChmCompiler {
 // e-book's files under their GBK names (symbolic links, or the given content), writes the
 // project there, runs `<program> --no-html-scan 工程.hhp` in it, moves the e-book to the target
 // and removes the staging folder. When chmcmd fails with full-text search on, it is run once
-// more without it (its indexer crashes on some all-Chinese pages); the outcome's note says so.
-// A crash that comes and goes with the memory layout is tried again.
+// more without it when it crashed (its indexer crashes on some all-Chinese pages); the outcome's
+// note says so. A crash that comes and goes with the memory layout is tried again; a run that
+// ends on the time limit, or is stopped, is not.
 class ChmcmdCompiler : public ChmCompiler {
  public:
   explicit ChmcmdCompiler(QString program = QStringLiteral("chmcmd"), int limitMs = 30 * 60 * 1000);
@@ -62,11 +66,11 @@ class ChmcmdCompiler : public ChmCompiler {
   // Writes the project into the staged folder and runs the compiler on it, up to `tries` times
   // while it crashes; Written when `compiled` was made.
   ChmOutcome Run(const std::filesystem::path& stage, const Text& project,
-                 const std::filesystem::path& compiled, int tries);
-  // One run; `fixedLayout` turns address randomisation off for it. `crashed` tells an
-  // unhandled exception apart from an ordinary failure.
+                 const std::filesystem::path& compiled, int tries, const StopSignal* stop);
+  // One run; `fixedLayout` turns address randomisation off for it.
   ChmOutcome RunOnce(const std::filesystem::path& stage, const QString& projectName,
-                     const std::filesystem::path& compiled, bool fixedLayout, bool& crashed);
+                     const std::filesystem::path& compiled, bool fixedLayout,
+                     const StopSignal* stop);
   QString program_;
   int limitMs_;
 };

@@ -8,7 +8,7 @@
 #include "blog/Ebook.h"
 #include "jobs/AccountFolderCheck.h"
 #include "jobs/MainWindowInputs.h"
-#include "net/PageFetch.h"
+#include "net/Engine.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "widgets/DesktopEffects.h"
@@ -75,54 +75,57 @@ QString EbookDoneMessage(const ChmOutcome& outcome, int missingPages) {
     case ChmOutcome::Status::CompilerMissing:
       return NotMade(
           QStringLiteral("找不到CHM编译器 chmcmd（请安装 fp-utils）。\n%1").arg(outcome.detail));
+    case ChmOutcome::Status::Stopped: return EbookStoppedMessage();
     case ChmOutcome::Status::Failed: break;
   }
   return NotMade(QStringLiteral("CHM编译器出错。\n%1").arg(outcome.detail));
 }
 
-void BuildChmEbook(const BlogControls& c) {
+QString EbookStoppedMessage() { return QStringLiteral("电子书生成已停止，没有生成电子书"); }
+
+namespace {
+
+// The build itself, while its job runs; the closing message.
+QString Build(const BlogControls& c, const Text& folder, JobStatus& status) {
   ReportList* blogList = c.blogList;
-  QWidget* window = c.main.window;
-  const std::optional<Text> accountFolder =
-      ExistingAccountFolder(c.main, QStringLiteral("请先下载日志后再生成电子书！"));
-  if (!accountFolder) return;
   const Text qq = QqNumberOf(c.main);
-  const Text& folder = *accountFolder;
-  JobStatus status(c.main.statusBar, QStringLiteral("电子书"));
 
   // Each project file is written whole; the first that cannot be stops the build.
+  QString failure;
   auto write = [&](const Text& name, const Text& text) {
     if (files::WriteFile(folder + "\\" + name, text)) return true;
-    CleanUp(folder);
-    Desktop().ShowMessage(
-        window, NotMade(QStringLiteral("无法写入文件 %1").arg(ToQString(folder + "\\" + name))));
+    failure = NotMade(QStringLiteral("无法写入文件 %1").arg(ToQString(folder + "\\" + name)));
     return false;
   };
 
   // The start page lists the rows in their order at the click.
   const std::vector<EbookRow> listed = RowsOf(*blogList);
-  if (!write(Text(kEbookStartPage), BuildEbookStartPage(listed))) return;
+  if (!write(Text(kEbookStartPage), BuildEbookStartPage(listed))) return failure;
 
   SortBlogList(c, 2);
-  if (!write(EbookContentsName(), BuildEbookContents(RowsOf(*blogList)))) return;
+  if (!write(EbookContentsName(), BuildEbookContents(RowsOf(*blogList)))) return failure;
 
   SortBlogList(c, 3);
   const std::vector<EbookRow> byTime = RowsOf(*blogList);
-  if (!write(EbookIndexName(), BuildEbookKeywordIndex(byTime))) return;
+  if (!write(EbookIndexName(), BuildEbookKeywordIndex(byTime))) return failure;
 
   status.Show(QStringLiteral("读取昵称…"));
-  const Text request = NicknameRequest(Hosts().portrait, qq);
-  const Text answer = TextFromBytes(RunWhilePainting([request] { return FetchBytes(request); }));
+  // The nickname comes as FetchBytes gives it: all the body's bytes, none when it failed.
+  QFuture<DownloadOutcome> asked =
+      Downloads().Submit(BytesRequest(NicknameRequest(Hosts().portrait, qq)), status.Stop());
+  WaitWhilePainting(asked);
+  if (status.Stopped()) return EbookStoppedMessage();
+  const DownloadOutcome& nick = asked.result();
+  const Text answer =
+      nick.status == DownloadStatus::Fetched || nick.status == DownloadStatus::HttpError
+          ? TextFromBytes(nick.body)
+          : Text();
   const BookNames names = CutNickname(answer, qq);
   const std::optional<Text> target = EbookPath(folder, names.nickname);
-  if (!target) {
-    CleanUp(folder);
-    Desktop().ShowMessage(
-        window, NotMade(QStringLiteral("昵称“%1”不能用作文件名。").arg(ToQString(names.nickname))));
-    return;
-  }
+  if (!target)
+    return NotMade(QStringLiteral("昵称“%1”不能用作文件名。").arg(ToQString(names.nickname)));
   const Text project = BuildEbookProject(names.nickname, names.bookTitle);
-  if (!write(EbookProjectName(), project)) return;
+  if (!write(EbookProjectName(), project)) return failure;
 
   // The compiler does not scan the pages, so the project lists every page and picture.
   int missingPages = 0;
@@ -138,10 +141,25 @@ void BuildChmEbook(const BlogControls& c) {
   for (ChmFile& file : content) job.files.push_back(std::move(file));
   job.compiledName = EbookFileName(names.nickname);
   job.target = *target;
+  job.stop = status.Stop();
 
   status.Show(QStringLiteral("编译电子书…"));
-  // Compile returns when the compiler has ended; only then do its files go.
-  const ChmOutcome outcome = Compiler().Compile(job);
-  Desktop().ShowMessage(window, EbookDoneMessage(outcome, missingPages));
-  CleanUp(folder);
+  // Compile returns when the compiler has ended (or was ended by the stop).
+  return EbookDoneMessage(Compiler().Compile(job), missingPages);
+}
+
+}  // namespace
+
+void BuildChmEbook(const BlogControls& c) {
+  const std::optional<Text> accountFolder =
+      ExistingAccountFolder(c.main, QStringLiteral("请先下载日志后再生成电子书！"));
+  if (!accountFolder) return;
+  QString message;
+  {
+    JobStatus status(c.main.statusBar, QStringLiteral("电子书"));
+    message = Build(c, *accountFolder, status);
+  }
+  Desktop().ShowMessage(c.main.window, message);
+  // Only once the compiler has ended do the project's files go.
+  CleanUp(*accountFolder);
 }

@@ -13,3 +13,5 @@ struct ChmOutcome;
 // (then, on a line of its own, how many articles it lacks when any page was missing), otherwise
 // why it could not be made.
 QString EbookDoneMessage(const ChmOutcome& outcome, int missingPages);
+// The build was stopped: no e-book was made.
+QString EbookStoppedMessage();

@@ -56,28 +56,45 @@ void ExportPlainText(const BlogControls& c) {
     return;
   }
 
-  JobStatus status(c.main.statusBar, QStringLiteral("文本"));
   int withoutPage = 0;
   int unwritten = 0;
+  int written = 0;
+  bool stopped = false;
   const int rowCount = blogList->RowCount();
-  for (int r = 0; r < rowCount; ++r) {
-    blogList->SetCurrentRow(r);
-    const Text category = blogList->Cell(r, 2);
-    const Text title = blogList->Cell(r, 1);
-    const Text number = blogList->Cell(r, 0);
-    // The page where the download put it; a row without one gets no text file at all, never
-    // the text of the page shown before.
-    const std::optional<Text> page = BlogPagePath(*accountFolder, category, title, number);
-    if (!page || !ShowSavedPage(box, *page)) {
-      ++withoutPage;
+  {
+    JobStatus status(c.main.statusBar, QStringLiteral("文本"));
+    for (int r = 0; r < rowCount; ++r) {
+      if (status.Stopped()) {
+        stopped = true;
+        break;
+      }
+      blogList->SetCurrentRow(r);
+      const Text category = blogList->Cell(r, 2);
+      const Text title = blogList->Cell(r, 1);
+      const Text number = blogList->Cell(r, 0);
+      // The page where the download put it; a row without one gets no text file at all, never
+      // the text of the page shown before.
+      const std::optional<Text> page = BlogPagePath(*accountFolder, category, title, number);
+      if (!page || !ShowSavedPage(box, *page)) {
+        ++withoutPage;
+        status.Progress(r + 1, rowCount);
+        continue;
+      }
+      const Text text = ReadBrowserText(window, box);
+      if (auto folder = TextCategoryFolder(*accountFolder, category)) files::CreateFolder(*folder);
+      const std::optional<Text> file = TextFilePath(*accountFolder, category, title, number);
+      if (!file || !files::WriteFile(*file, text))
+        ++unwritten;
+      else
+        ++written;
       status.Progress(r + 1, rowCount);
-      continue;
     }
-    const Text text = ReadBrowserText(window, box);
-    if (auto folder = TextCategoryFolder(*accountFolder, category)) files::CreateFolder(*folder);
-    const std::optional<Text> file = TextFilePath(*accountFolder, category, title, number);
-    if (!file || !files::WriteFile(*file, text)) ++unwritten;
-    status.Progress(r + 1, rowCount);
   }
-  Desktop().ShowMessage(window, ExportDoneMessage(withoutPage, unwritten));
+  if (stopped)
+    Desktop().ShowMessage(window,
+                          QStringLiteral("转换已停止：已写入 %1 个文本文件，%2 篇日志未转换")
+                              .arg(written)
+                              .arg(rowCount - written));
+  else
+    Desktop().ShowMessage(window, ExportDoneMessage(withoutPage, unwritten));
 }

@@ -4,27 +4,49 @@
 // "empty space" message for a service that did not answer.
 
 #include <QString>
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "net/Download.h"
 #include "text/Text.h"
 
-// The answers of one listing, each fetched on a worker while the window keeps painting. Counts
-// the failed or unsound answers and keeps the first reason. User-interface thread only.
+class JobStatus;
+
+// The answers of one listing, fetched through the download engine as pages (retried as files are)
+// while the window keeps painting, and stopped with the job. Counts the failed or unsound answers
+// and their reasons. User-interface thread only.
 class ListingFetches {
  public:
-  // The answer's text as FetchPageText gives it (empty when it failed).
+  explicit ListingFetches(JobStatus& job);
+
+  // The answer's text as FetchPageText gives it (empty when it failed or the job was stopped).
   Text Fetch(const Text& address);
-  int Failed() const { return failed_; }
+  // Every address requested at once, several at a time; `each` gets every answer's index and text
+  // in the order of the addresses, as the answer arrives, until the job is stopped.
+  void FetchInOrder(const std::vector<Text>& addresses,
+                    const std::function<void(std::size_t, const Text&)>& each);
+
+  int Failed() const { return tally_.Failed(); }
+  // Whether the job was stopped before every answer was taken.
+  bool Stopped() const;
   // UTF-8: the first failure's reason, "HTTP 404"; empty when none failed.
   const std::string& FirstReason() const { return first_; }
-  // The first reason and the number of failures: "HTTP 404（3 次读取未成功）".
+  // The reason met most often and the number of failures: "HTTP 404（3 次读取未成功）".
   std::string Reason() const;
 
  private:
-  int failed_ = 0;
+  // Counts the answer and gives its text.
+  Text Take(const DownloadOutcome& outcome);
+
+  JobStatus& job_;
+  DownloadTally tally_;
   std::string first_;
 };
 
 // what: "日志列表"; reason: UTF-8; unit: "篇日志".
 QString ListingFailedMessage(const QString& what, const std::string& reason, long long listed,
                              const QString& unit);
+// The listing was stopped: "已停止读取相册：已列出 3 个相册、57 张相片".
+QString ListingStoppedMessage(const QString& what, const QString& listed);

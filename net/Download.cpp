@@ -62,12 +62,45 @@ std::string HostOf(const Text& address) {
   return out;
 }
 
-DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate) {
+DownloadRequest PageRequest(const Text& address) {
+  DownloadRequest request;
+  request.address = address;
+  request.keepInMemory = true;
+  request.http10 = false;
+  return request;
+}
+
+DownloadRequest BytesRequest(const Text& address) {
+  DownloadRequest request = PageRequest(address);
+  request.http10 = true;
+  return request;
+}
+
+Text PageTextOf(const DownloadOutcome& outcome) {
+  if (outcome.status != DownloadStatus::Fetched && outcome.status != DownloadStatus::HttpError)
+    return Text();
+  return TextFromBytes(outcome.body);
+}
+
+std::string PageFailure(const DownloadOutcome& outcome) {
+  if (outcome.status == DownloadStatus::Fetched) {
+    if (outcome.body.find('\0') != std::string::npos) return "回答中含有零字节，内容不全";
+    return std::string();
+  }
+  if (outcome.status == DownloadStatus::HttpError)
+    return "HTTP " + std::to_string(outcome.httpStatus);
+  return outcome.reason.empty() ? std::string("传输失败") : outcome.reason;
+}
+
+DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate,
+                             const StopSignal* stop) {
   if (!IsRequestableAddress(request.address))
     return Refused(DownloadStatus::RefusedAddress, "地址无效");
-  if (request.target.empty() || !files::NativePath(request.target))
+  const bool toFile = !request.keepInMemory;
+  if (toFile && (request.target.empty() || !files::NativePath(request.target)))
     return Refused(DownloadStatus::RefusedPath, "保存路径无效");
-  if (request.keepExisting && files::Exists(request.target) && !files::IsFolder(request.target)) {
+  if (toFile && request.keepExisting && files::Exists(request.target) &&
+      !files::IsFolder(request.target)) {
     DownloadOutcome out = Refused(DownloadStatus::AlreadyThere, std::string());
     out.savedPath = request.target;
     return out;
@@ -79,25 +112,52 @@ DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate) {
   int throttleLeft = limits.throttleRetries;
   milliseconds backoff = limits.backoff;
   DownloadOutcome out;
+  auto stopped = [&out] {
+    out.status = DownloadStatus::Stopped;
+    out.reason = "已停止";
+    out.body.clear();
+    return out;
+  };
+  // A wait before the next try that the stop cuts short.
+  auto pause = [stop](milliseconds wait) {
+    if (stop) return !stop->WaitFor(wait);
+    std::this_thread::sleep_for(wait);
+    return true;
+  };
 
   for (;;) {
+    if (IsStopped(stop)) return stopped();
+    if (gate && !gate->Enter(host, stop)) return stopped();
     ++out.attempts;
     std::optional<files::FileReplacement> file;
     std::string head;
+    Bytes body;
     FetchStream stream;
-    stream.http10 = true;
+    stream.http10 = request.http10;
     stream.maxBodyBytes = request.maxBytes;
-    stream.begin = [&](int httpStatus, long long) {
+    stream.stop = stop;
+    stream.begin = [&](int httpStatus, long long declared) {
+      if (IsThrottle(httpStatus)) return false;  // asked again after the wait
+      if (!toFile) {
+        // One buffer of the announced size (an excess fails at the size limit).
+        if (declared > 0)
+          body.reserve(static_cast<std::size_t>(
+              std::min<long long>(declared, static_cast<long long>(limits.maxBodyBytes))));
+        return true;
+      }
       if (httpStatus >= 400) return false;  // an error page is no file
       file.emplace(request.target);
       return file->Status().ok;
     };
     stream.write = [&](std::string_view piece) {
       if (head.size() < kHeadBytes) head.append(piece.substr(0, kHeadBytes - head.size()));
+      if (!toFile) {
+        body.append(piece);
+        return true;
+      }
       return file->Write(piece);
     };
 
-    if (gate) gate->Enter(host);
     const FetchResult r = FetchStreamed(request.address, stream);
     const bool throttled = IsThrottle(r.httpStatus) && r.status == FetchStatus::Declined;
     const milliseconds wait =
@@ -113,13 +173,20 @@ DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate) {
       out.status = status;
       if (networkLeft <= 0) return false;
       --networkLeft;
-      std::this_thread::sleep_for(backoff);
+      if (!pause(backoff)) return false;
       backoff *= 2;
       return true;
     };
 
     switch (r.status) {
       case FetchStatus::Complete: {
+        if (!toFile) {
+          out.status = r.httpStatus >= 400 ? DownloadStatus::HttpError : DownloadStatus::Fetched;
+          out.reason = r.httpStatus >= 400 ? "HTTP " + std::to_string(r.httpStatus) : "";
+          out.head = std::move(head);
+          out.body = std::move(body);
+          return out;
+        }
         if (r.received == 0) {
           out.status = DownloadStatus::Empty;
           out.reason = "服务器没有返回任何数据";
@@ -155,7 +222,7 @@ DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate) {
           out.reason = "服务器拒绝了过多的请求（HTTP " + std::to_string(r.httpStatus) + "）";
           if (throttleLeft <= 0) return out;
           --throttleLeft;
-          std::this_thread::sleep_for(wait);
+          if (!pause(wait)) return stopped();
           continue;
         }
         out.status = DownloadStatus::HttpError;
@@ -164,6 +231,7 @@ DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate) {
         out.status = DownloadStatus::WriteFailed;
         out.reason = "无法写入文件（" + (file ? file->Status().reason : std::string()) + "）";
         return out;
+      case FetchStatus::Stopped: return stopped();
       case FetchStatus::RefusedAddress:
         out.status = DownloadStatus::RefusedAddress;
         out.attempts = 0;
@@ -172,12 +240,15 @@ DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate) {
       case FetchStatus::TooLarge: out.status = DownloadStatus::TooLarge; return out;
       case FetchStatus::ConnectFailed:
         if (retryNetwork(DownloadStatus::ConnectFailed)) continue;
+        if (IsStopped(stop)) return stopped();
         return out;
       case FetchStatus::Cut:
         if (retryNetwork(DownloadStatus::Cut)) continue;
+        if (IsStopped(stop)) return stopped();
         return out;
       case FetchStatus::Stalled:
         if (retryNetwork(DownloadStatus::Stalled)) continue;
+        if (IsStopped(stop)) return stopped();
         return out;
     }
     return out;
@@ -207,19 +278,24 @@ HostGate::HostGate(int parallel) : impl_(new Impl) { impl_->parallel = std::max(
 
 HostGate::~HostGate() { delete impl_; }
 
-void HostGate::Enter(const std::string& host) {
+bool HostGate::Enter(const std::string& host, const StopSignal* stop) {
+  // A stop does not wake this wait: it is looked at every tenth of a second.
+  constexpr auto kStopLook = std::chrono::milliseconds(100);
   std::unique_lock lock(impl_->mutex);
   for (;;) {
+    if (IsStopped(stop)) return false;
     Impl::Host& h = impl_->Of(host);
     const auto now = Clock::now();
     if (h.running < h.allowed && now >= h.notBefore) {
       ++h.running;
-      return;
+      return true;
     }
-    if (now < h.notBefore)
-      impl_->changed.wait_until(lock, h.notBefore);
-    else
+    auto until = now < h.notBefore ? h.notBefore : Clock::time_point::max();
+    if (stop) until = std::min(until, now + kStopLook);
+    if (until == Clock::time_point::max())
       impl_->changed.wait(lock);
+    else
+      impl_->changed.wait_until(lock, until);
   }
 }
 
@@ -253,12 +329,16 @@ std::chrono::steady_clock::time_point HostGate::NotBefore(const std::string& hos
 }
 
 void DownloadTally::Add(const DownloadOutcome& outcome) {
-  if (outcome.status == DownloadStatus::Saved) {
+  if (outcome.status == DownloadStatus::Saved || outcome.status == DownloadStatus::Fetched) {
     ++saved_;
     return;
   }
   if (outcome.status == DownloadStatus::AlreadyThere) {
     ++alreadyThere_;
+    return;
+  }
+  if (outcome.status == DownloadStatus::Stopped) {
+    ++stopped_;
     return;
   }
   ++failed_;

@@ -1,9 +1,10 @@
 #pragma once
-// The download engine's core: one file from one address, streamed into a temporary file beside its
-// target and renamed into place only when the whole body has arrived, with a few retries of
-// network-level failures. Every file the program takes from the network (blog pictures, photos,
-// the video player's cache) comes through here. Thread-safe; knows nothing of the windows. The
-// pool that runs many of these at once is net/DownloadPool.h.
+// The download engine's core: one request of one address, its body streamed into a temporary file
+// beside its target and renamed into place only when the whole body has arrived (or, for a page,
+// kept in memory), with a few retries of network-level failures and of "too many requests".
+// Every request of the program (listings, pages, pictures, photos, the nickname, video streams)
+// comes through here. Thread-safe; knows nothing of the windows. The engine that runs many of
+// these at once for the program's whole run is net/Engine.h.
 
 #include <chrono>
 #include <functional>
@@ -12,21 +13,25 @@
 #include <utility>
 #include <vector>
 
+#include "net/StopSignal.h"
 #include "text/Text.h"
 
 enum class DownloadStatus {
   Saved,           // the whole body is in place at savedPath
+  Fetched,         // a page: the whole answer is in body (whatever its status below 400)
   AlreadyThere,    // keepExisting and a file already lay at the target: nothing was fetched
   RefusedAddress,  // empty, not http(s), or not an address at all: no request made
   RefusedPath,     // no target (a name that would leave its folder, or not GBK): no request made
   ConnectFailed,   // host not found, connection refused or reset before any answer
   Empty,           // the answer had no body: nothing is kept
-  HttpError,       // the server answered with a status of 400 or above (see httpStatus)
+  HttpError,       // the server answered with a status of 400 or above (see httpStatus); a page
+                   // keeps the error page in body
   Throttled,       // 429 or 503 on every try: the service keeps refusing for now
   Cut,             // the connection ended before the declared length (received of expected)
   Stalled,         // no byte for the stall limit
   TooLarge,        // more than the size limit
   WriteFailed,     // the file could not be written (reason holds the system's words)
+  Stopped,         // the job was stopped before the request or during it: nothing was kept
 };
 
 struct DownloadOutcome {
@@ -38,15 +43,23 @@ struct DownloadOutcome {
   int attempts = 0;         // requests made (0 for AlreadyThere and the refusals)
   Text savedPath;           // where the file lies (Saved and AlreadyThere)
   std::string head;         // the first bytes of the saved body (up to 16)
+  Bytes body;               // a page's answer (keepInMemory)
 
   bool Ok() const {
-    return status == DownloadStatus::Saved || status == DownloadStatus::AlreadyThere;
+    return status == DownloadStatus::Saved || status == DownloadStatus::AlreadyThere ||
+           status == DownloadStatus::Fetched;
   }
 };
 
 struct DownloadRequest {
   Text address;  // used as built; bytes that cannot stand in a request line are escaped
-  Text target;   // GBK path with backslashes; the temporary file lies beside it
+  // A page: the answer is kept in memory (outcome.body) whatever its status, as FetchPageText
+  // takes it; no target, nothing written.
+  bool keepInMemory = false;
+  // The request line's version: HTTP/1.0 as FetchBytes asks for files, 1.1 as FetchPageText
+  // asks for pages.
+  bool http10 = true;
+  Text target;  // GBK path with backslashes; the temporary file lies beside it
   // Optional: the final path from the body's first bytes (up to 16; a GIF or a JPEG name), in
   // the same folder as target. Empty result: the file is not kept (WriteFailed).
   std::function<Text(std::string_view head)> chooseTarget;
@@ -63,12 +76,26 @@ struct NetLimits;
 // none, then limits.throttleWait), capped at limits.maxThrottleWait.
 std::chrono::milliseconds ThrottleWait(long long retryAfterSeconds, const NetLimits& limits);
 
+// A page request as FetchPageText makes it: the answer in memory, HTTP/1.1.
+DownloadRequest PageRequest(const Text& address);
+// A page request as FetchBytes makes it (the nickname): the answer in memory, HTTP/1.0.
+DownloadRequest BytesRequest(const Text& address);
+
 class HostGate;
 
-// Downloads one file, blocking the calling thread (a pool worker), trying as hard as the limits in
-// force say (Limits() in net/ServiceHosts.h). With a gate, every try first waits for the
-// address's host to be let through (see HostGate) and tells it how the try went.
-DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate = nullptr);
+// Carries out one request, blocking the calling thread (an engine worker), trying as hard as the
+// limits in force say (Limits() in net/ServiceHosts.h). With a gate, every try first waits for
+// the address's host to be let through (see HostGate) and tells it how the try went. With a stop,
+// no try starts after it, a try under way is aborted and its temporary file removed.
+DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate = nullptr,
+                             const StopSignal* stop = nullptr);
+
+// The text of a page's answer, as FetchPageText gives it: the body up to its first zero byte;
+// the empty text when no whole answer came.
+Text PageTextOf(const DownloadOutcome& outcome);
+// Why a page's answer is not sound (UTF-8, for messages): the request's failure, an error status
+// ("HTTP 404"), or a zero byte that cut the text short. Empty when sound.
+std::string PageFailure(const DownloadOutcome& outcome);
 
 // What a service's "too many requests" answers change: how many requests may run at once per
 // host (starting at the pool's size, halved on every 429/503, growing back by one after a run of
@@ -80,8 +107,9 @@ class HostGate {
   HostGate(const HostGate&) = delete;
   HostGate& operator=(const HostGate&) = delete;
 
-  // Blocks until a request to host may start; every Enter is matched by one Leave.
-  void Enter(const std::string& host);
+  // Blocks until a request to host may start, and then true; every such Enter is matched by one
+  // Leave. False, without a turn, when the stop came first.
+  bool Enter(const std::string& host, const StopSignal* stop = nullptr);
   void Leave(const std::string& host, bool throttled, std::chrono::milliseconds wait);
 
  private:
@@ -99,13 +127,15 @@ class HostGate {
 // text when it has no host.
 std::string HostOf(const Text& address);
 
-// Tallies the outcomes of one job for its completion message.
+// Tallies the outcomes of one job for its completion message. A request the stop kept from
+// finishing counts as stopped, not as failed.
 class DownloadTally {
  public:
   void Add(const DownloadOutcome& outcome);
   int Saved() const { return saved_; }
   int AlreadyThere() const { return alreadyThere_; }
   int Failed() const { return failed_; }
+  int Stopped() const { return stopped_; }
   // The reason met most often among the failures (the first met on a tie); empty when none failed.
   std::string MostCommonReason() const;
 
@@ -113,5 +143,6 @@ class DownloadTally {
   int saved_ = 0;
   int alreadyThere_ = 0;
   int failed_ = 0;
+  int stopped_ = 0;
   std::vector<std::pair<std::string, int>> reasons_;
 };

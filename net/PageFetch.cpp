@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 #include "net/ServiceHosts.h"
@@ -26,6 +27,7 @@ using Clock = std::chrono::steady_clock;
 struct Transfer {
   CURL* curl = nullptr;
   const FetchStream* stream = nullptr;
+  const StopSignal* stop = nullptr;
   long long maxBody = 0;
   Clock::duration stallLimit{};
   Clock::time_point lastByte = Clock::now();  // of the header or the body
@@ -36,7 +38,50 @@ struct Transfer {
   bool declined = false;
   bool sinkFailed = false;
   bool overLimit = false;
+  bool stopped = false;
 };
+
+// The connections kept open between transfers, shared by every thread as a browser shares them
+// between its tabs: libcurl's connection and name caches in one share object. Closing them
+// starts a new share; the old one, and its connections, go when its last transfer has ended.
+class SharedConnections {
+ public:
+  SharedConnections() : share_(curl_share_init()) {
+    if (!share_) return;
+    curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &SharedConnections::Lock);
+    curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &SharedConnections::Unlock);
+    curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+  }
+  ~SharedConnections() {
+    if (share_) curl_share_cleanup(share_);
+  }
+  SharedConnections(const SharedConnections&) = delete;
+  SharedConnections& operator=(const SharedConnections&) = delete;
+
+  CURLSH* Share() const { return share_; }
+
+ private:
+  static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static_cast<SharedConnections*>(user)->mutexes_[data].lock();
+  }
+  static void Unlock(CURL*, curl_lock_data data, void* user) {
+    static_cast<SharedConnections*>(user)->mutexes_[data].unlock();
+  }
+
+  CURLSH* share_;
+  std::mutex mutexes_[CURL_LOCK_DATA_LAST];
+};
+
+std::mutex connectionsMutex;
+std::shared_ptr<SharedConnections> connections;
+
+std::shared_ptr<SharedConnections> CurrentConnections() {
+  std::lock_guard lock(connectionsMutex);
+  if (!connections) connections = std::make_shared<SharedConnections>();
+  return connections;
+}
 
 bool StartsWithNoCase(std::string_view line, std::string_view prefix) {
   return line.size() >= prefix.size() && curl_strnequal(line.data(), prefix.data(), prefix.size());
@@ -73,6 +118,10 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 // than the limit says.
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* t = static_cast<Transfer*>(user);
+  if (IsStopped(t->stop)) {
+    t->stopped = true;
+    return 1;
+  }
   return Clock::now() - t->lastByte > t->stallLimit ? 1 : 0;
 }
 
@@ -151,7 +200,9 @@ void Classify(FetchResult& result, CURLcode code, const Transfer& t, const NetLi
     if (result.expected >= 0) r += " / " + Number(result.expected);
     Fail(result, FetchStatus::Cut, r + " 字节）");
   };
-  if (t.declined) {
+  if (t.stopped) {
+    Fail(result, FetchStatus::Stopped, "已停止");
+  } else if (t.declined) {
     Fail(result, FetchStatus::Declined,
          result.httpStatus >= 400 ? "HTTP " + Number(result.httpStatus) : "回答未被接收");
   } else if (t.sinkFailed) {
@@ -211,8 +262,14 @@ FetchResult FetchStreamed(const Text& rawAddress, const FetchStream& stream) {
   // or break the request line.
   const Text address = RequestAddress(rawAddress);
   if (!IsAbsoluteHttpAddress(address)) return result;
+  if (IsStopped(stream.stop)) {
+    Fail(result, FetchStatus::Stopped, "已停止");
+    return result;
+  }
 
   const NetLimits limits = Limits();  // a copy: the one in force may change after the start
+  // Held until the handle is gone: the share must outlive every handle that uses it.
+  const std::shared_ptr<SharedConnections> shared = CurrentConnections();
   CURL* curl = curl_easy_init();
   if (!curl) {
     Fail(result, FetchStatus::ConnectFailed, "连接失败（无法建立请求）");
@@ -222,13 +279,18 @@ FetchResult FetchStreamed(const Text& rawAddress, const FetchStream& stream) {
   Transfer t;
   t.curl = curl;
   t.stream = &stream;
+  t.stop = stream.stop;
   t.maxBody =
       stream.maxBodyBytes > 0 ? stream.maxBodyBytes : static_cast<long long>(limits.maxBodyBytes);
   t.stallLimit = std::chrono::seconds(limits.stallSeconds);
   char detail[CURL_ERROR_SIZE] = "";
 
   curl_slist* headers = curl_slist_append(nullptr, "Accept: */*");
+  // An HTTP/1.0 request asks to keep its connection open, as the platform's internet functions
+  // do; HTTP/1.1 keeps it by default.
+  if (stream.http10) headers = curl_slist_append(headers, "Connection: Keep-Alive");
 
+  if (shared->Share()) curl_easy_setopt(curl, CURLOPT_SHARE, shared->Share());
   curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
   curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);  // the address is used exactly as built
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -273,6 +335,7 @@ FetchResult FetchStreamed(const Text& rawAddress, const FetchStream& stream) {
     Classify(result, CURLE_WRITE_ERROR, t, limits, detail);
   }
 
+  // The connection goes back to the share for the next request to its host.
   curl_easy_cleanup(curl);
   curl_slist_free_all(headers);
   return result;
@@ -329,3 +392,8 @@ Bytes FetchBytes(const Text& address) {
 FetchResult FetchBytesChecked(const Text& address) { return FetchWhole(address, true); }
 
 FetchResult FetchPageChecked(const Text& address) { return FetchWhole(address, false); }
+
+void CloseIdleConnections() {
+  std::lock_guard lock(connectionsMutex);
+  connections.reset();
+}

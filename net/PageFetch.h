@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "net/StopSignal.h"
 #include "text/Text.h"
 
 // How a transfer ended.
@@ -22,6 +23,7 @@ enum class FetchStatus {
   TooLarge,        // more than the size limit
   Declined,        // the caller did not want the body (FetchStream::begin said no)
   SinkFailed,      // the caller could not take a piece of the body (FetchStream::write said no)
+  Stopped,         // the job was stopped: the transfer did not start or was aborted
 };
 
 struct FetchResult {
@@ -60,8 +62,14 @@ struct FetchStream {
   std::function<bool(std::string_view piece)> write;
   bool http10 = true;          // as FetchBytes asks; false as FetchPageText asks
   long long maxBodyBytes = 0;  // 0: Limits().maxBodyBytes
+  // The job's stop: the transfer is aborted within a second of it.
+  const StopSignal* stop = nullptr;
 };
 FetchResult FetchStreamed(const Text& address, const FetchStream& stream);
+
+// Every transfer reuses a connection left open by an earlier one to the same host, as browsers do;
+// this closes them all (at once where idle, the others when their transfer ends).
+void CloseIdleConnections();
 
 // The address as it goes into the request line: every byte that cannot stand there (below 21
 // hex, and 7F) becomes %XX; everything else, GBK bytes and '%' included, is kept.

@@ -10,14 +10,6 @@
 #include "text/ProgramWide.h"
 #include "text/Text.h"
 
-// How many requests the program sends at once, pages, pictures and photos together. Declared here,
-// beside the hosts, for every feature: the service limits anonymous visitors per address, and
-// more parallel requests buy little against its latency.
-inline constexpr int kParallelRequests = 6;
-// Videos the player streams at once, on workers of their own: a video may take minutes, and the
-// listings' page fetches must not wait behind it.
-inline constexpr int kParallelVideoStreams = 4;
-
 struct ServiceHosts {
   Text blog;       // scheme://host[:port] of the blog service
   Text albumList;  // album-list service
@@ -37,10 +29,17 @@ std::unique_ptr<ServiceHosts> MakeProgramWide<ServiceHosts>();
 // The hosts in force: the real ones unless a scope put others in force.
 inline ServiceHosts& Hosts() { return ProgramWide<ServiceHosts>(); }
 
-// The limits of every request and how hard the download engine tries. A host name that does not
-// resolve and every HTTP error status other than 429 and 503 are not tried again: asking again
-// would get the same answer.
+// The limits of every request and how hard the download engine tries, in one table for every
+// feature. A host name that does not resolve and every HTTP error status other than 429 and 503
+// are not tried again: asking again would get the same answer.
 struct NetLimits {
+  // How many requests the program sends at once, pages, pictures and photos together: the service
+  // limits anonymous visitors per address, and more parallel requests buy little against its
+  // latency.
+  int parallelRequests = 6;
+  // Videos the player streams at once, on workers of their own: a video may take minutes, and the
+  // listings' page fetches must not wait behind it.
+  int parallelVideoStreams = 4;
   long connectTimeoutMs = 15000;
   long stallSeconds = 30;                  // no byte for this long: give up
   std::size_t maxBodyBytes = 256u << 20;   // far above any page or photo

@@ -19,6 +19,15 @@ ProcessOutcome RunProcess(const ProcessRun& run) {
 
   QEventLoop loop;
   bool timedOut = false;
+  bool stopped = false;
+  QTimer watch;
+  watch.setInterval(100);
+  QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+    if (run.stopped && run.stopped()) {
+      stopped = true;
+      loop.quit();
+    }
+  });
   QTimer limit;
   limit.setSingleShot(true);
   QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
@@ -32,16 +41,19 @@ ProcessOutcome RunProcess(const ProcessRun& run) {
   process.start();
   if (process.state() != QProcess::NotRunning) {
     limit.start(run.limitMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (run.stopped) watch.start();
+    // User input goes only where the event filter of a running job lets it (its stop button);
+    // without a job, nowhere.
+    loop.exec(run.stopped ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
   }
   if (process.error() == QProcess::FailedToStart) {
     outcome.error = process.errorString();
     return outcome;
   }
-  if (timedOut) {
+  if (timedOut || stopped) {
     process.kill();
     process.waitForFinished(5000);
-    outcome.end = ProcessOutcome::End::TimedOut;
+    outcome.end = stopped ? ProcessOutcome::End::Stopped : ProcessOutcome::End::TimedOut;
     outcome.output = process.readAll();
     return outcome;
   }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 struct ProcessRun {
   QString program;
@@ -15,6 +16,8 @@ struct ProcessRun {
   // memory lands.
   bool fixedAddressLayout = false;
   int limitMs = 30 * 60 * 1000;  // ended (killed) after this long
+  // Asked every tenth of a second: true ends (kills) the program.
+  std::function<bool()> stopped;
 };
 
 struct ProcessOutcome {
@@ -23,6 +26,7 @@ struct ProcessOutcome {
     Exited,      // it ended by itself with exitCode
     Crashed,     // it was ended by a signal
     TimedOut,    // it ran past the limit and was killed
+    Stopped,     // `stopped` said so and it was killed
   };
   End end = End::NotStarted;
   int exitCode = 0;

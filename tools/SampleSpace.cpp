@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include <httplib.h>
 
+#include "net/PageFetch.h"
 #include "tools/SampleAnswers.h"
 
 namespace sample {
@@ -50,13 +52,20 @@ Answer NotFoundAnswer() {
 
 struct SampleSpace::Impl {
   explicit Impl(SampleOptions options)
-      : latencyMs(options.latencyMs), bytesPerSecond(options.bytesPerSecond) {}
+      : latencyMs(options.latencyMs),
+        bytesPerSecond(options.bytesPerSecond),
+        connectionDelayMs(options.connectionDelayMs) {}
 
   std::unique_ptr<httplib::Server> server;
   std::thread thread;
   int port = 0;
   std::atomic<bool> stopping{false};
   std::atomic<int> latencyMs;
+  std::atomic<int> connectionDelayMs;
+  // The connections seen, by the client's address and port, and how many since the log was
+  // cleared.
+  std::set<std::string> connections;
+  std::size_t connectionsLogged = 0;
   std::atomic<long> bytesPerSecond;
 
   std::atomic<int> retryAfterSeconds{1};
@@ -205,10 +214,17 @@ struct SampleSpace::Impl {
   }
 
   void Handle(const httplib::Request& req, httplib::Response& res) {
+    bool newConnection = false;
     {
       std::lock_guard<std::mutex> lock(mutex);
       log.push_back(req.target);
+      newConnection =
+          connections.insert(req.remote_addr + ":" + std::to_string(req.remote_port)).second;
+      if (newConnection) ++connectionsLogged;
     }
+    if (const int ms = connectionDelayMs;
+        newConnection && ms > 0 && !Pause(std::chrono::milliseconds(ms)))
+      return;
     const Fault fault = TakeFault(req.target);
     if (const int ms = latencyMs; ms > 0 && !Pause(std::chrono::milliseconds(ms))) return;
     switch (fault) {
@@ -265,7 +281,9 @@ int SampleSpace::Start(int port) {
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     listening = sock;
   });
-  server->set_keep_alive_timeout(2);
+  // Connections stay open for many requests, as a web server's do.
+  server->set_keep_alive_timeout(5);
+  server->set_keep_alive_max_count(100000);
   server->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
     impl_->Handle(req, res);
   });
@@ -290,6 +308,8 @@ int SampleSpace::Start(int port) {
 
 void SampleSpace::Stop() {
   if (!impl_->server) return;
+  // A server thread waits on an idle connection until it closes or times out.
+  CloseIdleConnections();
   impl_->stopping = true;
   impl_->server->stop();
   if (impl_->thread.joinable()) impl_->thread.join();
@@ -310,6 +330,7 @@ std::vector<std::string> SampleSpace::RequestLog() const {
 void SampleSpace::ClearLog() {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->log.clear();
+  impl_->connectionsLogged = 0;
 }
 
 std::size_t SampleSpace::CountRequests(std::string_view pathPrefix) const {
@@ -341,6 +362,13 @@ void SampleSpace::ClearFaults() {
 }
 
 void SampleSpace::SetLatencyMs(int ms) { impl_->latencyMs = ms; }
+
+void SampleSpace::SetConnectionDelayMs(int ms) { impl_->connectionDelayMs = ms; }
+
+std::size_t SampleSpace::Connections() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->connectionsLogged;
+}
 
 void SampleSpace::SetBytesPerSecond(long bytesPerSecond) { impl_->bytesPerSecond = bytesPerSecond; }
 

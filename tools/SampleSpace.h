@@ -35,6 +35,8 @@ enum class Fault {
 struct SampleOptions {
   int latencyMs = 0;        // added before every answer
   long bytesPerSecond = 0;  // each answer's body is paced to this rate; 0 = unlimited
+  // Added before the first answer on each new connection, as a handshake would cost it.
+  int connectionDelayMs = 0;
 };
 
 struct Photo {
@@ -135,6 +137,8 @@ class SampleSpace {
   // 48 requests are worked on at once; more wait their turn (a stalled one holds its place).
   int Start(int port = 0);
   // Ends stalled and streaming answers, then the server; returns when it is down. Idempotent.
+  // The program's idle connections to it are closed first: the server waits for every open
+  // connection to close.
   void Stop();
 
   int Port() const;                              // 0 before Start
@@ -157,6 +161,9 @@ class SampleSpace {
   void SetRetryAfter(int seconds);
   void ClearFaults();
   void SetLatencyMs(int ms);
+  void SetConnectionDelayMs(int ms);
+  // The number of new connections that have sent a request since the start (or ClearLog).
+  std::size_t Connections() const;
   void SetBytesPerSecond(long bytesPerSecond);
 
  private:

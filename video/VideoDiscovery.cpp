@@ -44,6 +44,13 @@ std::vector<TitleRow> CutTitleRows(const Text& page, long long pageNumber) {
   return rows;
 }
 
+bool RepeatsPage(const std::vector<TitleRow>& page, const std::vector<TitleRow>& before) {
+  if (page.empty() || page.size() != before.size()) return false;
+  for (std::size_t i = 0; i < page.size(); ++i)
+    if (page[i].title != before[i].title || page[i].blogId != before[i].blogId) return false;
+  return true;
+}
+
 std::vector<Text> CutVideoAddresses(const Text& articlePage) {
   std::vector<Text> addresses;
   for (const Text& entry : MatchTexts(articlePage, kPlayerEntryPattern))

@@ -10,6 +10,8 @@
 
 // Entries on one title-list page; a page with fewer ends the title pass.
 inline constexpr int kTitlesPerPage = 15;
+// The title pass asks for no more pages than this (far more articles than any space holds).
+inline constexpr long long kMaxTitlePages = 2000;
 
 // Path and query of title-list page `page` (from 1): from = (page - 1) * 15. qq and the three host
 // names go in exactly as given.
@@ -30,6 +32,9 @@ inline constexpr std::string_view kPlayerEntryPattern = "enablecontextmenu(.*?)<
 
 // The title rows of one title-list page.
 std::vector<TitleRow> CutTitleRows(const Text& page, long long pageNumber);
+// Whether a page holds the very entries (titles and identifiers, in order) of the page before it:
+// the service then answers the same page whatever the offset, and the pass ends.
+bool RepeatsPage(const std::vector<TitleRow>& page, const std::vector<TitleRow>& before);
 
 // The address of every player on an article page, in page order (the cut of a player without the
 // address markers included).

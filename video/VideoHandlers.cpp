@@ -31,51 +31,71 @@ void ListVideos(const VideoControls& c) {
     return;
   }
 
-  JobStatus status(c.main.statusBar, QStringLiteral("读取文章列表…"));
-  ListingFetches fetches;
-  const ServiceHosts hosts = Hosts();
-
-  // Title pass: pages of 15 until one holds 14 entries or fewer.
-  int lastNumber = 0;
-  for (long long page = 1;; ++page) {
-    status.Show(QStringLiteral("读取文章列表：第 %1 页").arg(page));
-    const Text path =
-        TitleListRequestPath(qq, page, hosts.styleHost, hosts.imageHost, hosts.blogHost);
-    Text answer = fetches.Fetch(hosts.blog + path);
-    const std::vector<TitleRow> rows = CutTitleRows(answer, page);
-    KeepParsed(std::move(answer), TitleEntryPattern());
-    for (const TitleRow& r : rows) {
-      const int row = titles->InsertRow();
-      titles->SetCell(row, 0, r.number);
-      titles->SetCell(row, 1, r.title);
-      titles->SetCell(row, 3, r.blogId);
-      lastNumber = static_cast<int>(TextToInteger(r.number));
-    }
-    if (static_cast<int>(rows.size()) < kTitlesPerPage) break;
-  }
-
-  // Video pass: every listed article, players numbered over all of them.
   long long running = 1;
-  for (int k = 0; k < lastNumber; ++k) {
-    status.Show(QStringLiteral("查找视频 %1/%2").arg(k + 1).arg(lastNumber));
-    titles->SetCurrentRow(k);
-    const int current = titles->CurrentRow();
-    const Text blogId = titles->Cell(current, 3);
-    Text page = fetches.Fetch(hosts.blog + ArticleRequestPath(qq, blogId));
-    const std::vector<Text> addresses = CutVideoAddresses(page);
-    KeepParsed(std::move(page), kPlayerEntryPattern);
-    for (const Text& address : addresses) {
-      const int row = videos->InsertRow();
-      videos->SetCell(row, 2, address);
-      videos->SetCell(row, 1, titles->Cell(current, 1));
-      videos->SetCell(row, 0, NumberToText(running));
-      ++running;
+  bool stopped = false;
+  int failed = 0;
+  std::string reason;
+  {
+    JobStatus status(c.main.statusBar, QStringLiteral("读取文章列表…"));
+    ListingFetches fetches(status);
+    const ServiceHosts hosts = Hosts();
+
+    // Title pass: pages of 15 until one holds 14 entries or fewer, repeats the page before it (a
+    // service that answers the same entries whatever the offset), or the page cap is reached.
+    int lastNumber = 0;
+    std::vector<TitleRow> before;
+    for (long long page = 1; page <= kMaxTitlePages && !fetches.Stopped(); ++page) {
+      status.Show(QStringLiteral("读取文章列表：第 %1 页").arg(page));
+      const Text path =
+          TitleListRequestPath(qq, page, hosts.styleHost, hosts.imageHost, hosts.blogHost);
+      Text answer = fetches.Fetch(hosts.blog + path);
+      std::vector<TitleRow> rows = CutTitleRows(answer, page);
+      KeepParsed(std::move(answer), TitleEntryPattern());
+      if (page > 1 && RepeatsPage(rows, before)) break;
+      for (const TitleRow& r : rows) {
+        const int row = titles->InsertRow();
+        titles->SetCell(row, 0, r.number);
+        titles->SetCell(row, 1, r.title);
+        titles->SetCell(row, 3, r.blogId);
+        lastNumber = static_cast<int>(TextToInteger(r.number));
+      }
+      if (static_cast<int>(rows.size()) < kTitlesPerPage) break;
+      before = std::move(rows);
     }
+
+    // Video pass: every listed article, asked for several at a time and taken in row order, so
+    // the players are numbered over all of them as one request after the other would number them.
+    std::vector<Text> addresses;
+    for (int k = 0; k < lastNumber; ++k)
+      addresses.push_back(hosts.blog + ArticleRequestPath(qq, titles->Cell(k, 3)));
+    if (!fetches.Stopped())
+      fetches.FetchInOrder(addresses, [&](std::size_t k, const Text& answer) {
+        const int current = static_cast<int>(k);
+        titles->SetCurrentRow(current);
+        status.Show(QStringLiteral("查找视频 %1/%2").arg(current + 1).arg(lastNumber));
+        Text page = answer;
+        const std::vector<Text> found = CutVideoAddresses(page);
+        KeepParsed(std::move(page), kPlayerEntryPattern);
+        for (const Text& address : found) {
+          const int row = videos->InsertRow();
+          videos->SetCell(row, 2, address);
+          videos->SetCell(row, 1, titles->Cell(current, 1));
+          videos->SetCell(row, 0, NumberToText(running));
+          ++running;
+        }
+      });
+    stopped = fetches.Stopped();
+    failed = fetches.Failed();
+    reason = fetches.Reason();
   }
 
-  if (fetches.Failed() > 0)
-    Desktop().ShowMessage(window, ListingFailedMessage(QStringLiteral("文章"), fetches.Reason(),
-                                                       running - 1, QStringLiteral("个视频")));
+  if (stopped)
+    Desktop().ShowMessage(
+        window, ListingStoppedMessage(QStringLiteral("视频"),
+                                      QStringLiteral("已找到 %1 个视频").arg(running - 1)));
+  else if (failed > 0)
+    Desktop().ShowMessage(window, ListingFailedMessage(QStringLiteral("文章"), reason, running - 1,
+                                                       QStringLiteral("个视频")));
   else
     Desktop().ShowMessage(window, ToQString(VideoCountMessage(running - 1)));
 }

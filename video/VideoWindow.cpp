@@ -109,7 +109,12 @@ void VideoWindow::RescanCache() {
 void VideoWindow::ScanCacheFolder(Text& folder) {
   scanning_ = true;
   std::vector<CachedVideo> found;
-  ::ScanCacheFolder(folder, found, [] { QCoreApplication::processEvents(); });
+  // The window paints at every folder; user input is handled only once the window is shown
+  // modally, so no click on the main window gets in before it.
+  ::ScanCacheFolder(folder, found, [this] {
+    QCoreApplication::processEvents(isVisible() ? QEventLoop::AllEvents
+                                                : QEventLoop::ExcludeUserInputEvents);
+  });
   for (const CachedVideo& video : found) {
     AddItem(names_, video.displayName);
     AddItem(paths_, video.path);

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <set>
 
+#include "net/Engine.h"
 #include "net/ServiceHosts.h"
 #include "platform/CacheFolder.h"
 #include "platform/FileSystem.h"
@@ -41,17 +42,6 @@ std::multiset<Text>& Writing() {
 void Forget(const Text& path) {
   auto& writing = Writing();
   if (auto it = writing.find(path); it != writing.end()) writing.erase(it);
-}
-
-// The streams' own workers (kParallelVideoStreams). Owned by the application, which waits for
-// them when it ends.
-QThreadPool* StreamPool() {
-  static QPointer<QThreadPool> pool;
-  if (!pool) {
-    pool = new QThreadPool(QCoreApplication::instance());
-    pool->setMaxThreadCount(kParallelVideoStreams);
-  }
-  return pool;
 }
 
 bool IsNameByte(unsigned char c) {
@@ -116,11 +106,13 @@ std::vector<Text> CacheFilesBeingWritten() {
   return {Writing().begin(), Writing().end()};
 }
 
-// One stream: the path it writes (changes once the body's first bytes chose the name) and
-// whether it still runs. Guarded by WritingMutex(); outlives the box when the window closes first.
+// One stream: the path it writes (changes once the body's first bytes chose the name), whether it
+// still runs, and its stop. Guarded by WritingMutex(); outlives the box when the window closes
+// first.
 struct VideoPlayerBox::Stream {
   Text path;
   bool running = true;
+  StopHandle stop = std::make_shared<StopSignal>();
 };
 
 VideoPlayerBox::VideoPlayerBox(QWidget* parent) : QWidget(parent) {
@@ -163,7 +155,10 @@ VideoPlayerBox::VideoPlayerBox(QWidget* parent) : QWidget(parent) {
   });
 }
 
-VideoPlayerBox::~VideoPlayerBox() = default;
+VideoPlayerBox::~VideoPlayerBox() {
+  // The stream ends with the box: the transfer is aborted and its partial file removed.
+  if (stream_) stream_->stop->Stop();
+}
 
 void VideoPlayerBox::SetCacheFolder(const Text& folder) { cacheFolder_ = folder; }
 
@@ -187,11 +182,12 @@ void VideoPlayerBox::SetAddress(const Text& address) {
   addressLine_->setText(ToQString(address));
   player_->stop();
   if (watcher_) {
-    // An earlier stream goes on to its end on its own; only its result is no longer wanted.
+    // An earlier stream ends now; its result is no longer wanted.
     watcher_->disconnect(this);
     watcher_->deleteLater();
     watcher_ = nullptr;
   }
+  if (stream_) stream_->stop->Stop();
   stream_.reset();
   outcome_ = DownloadOutcome();
   ended_ = false;
@@ -232,8 +228,9 @@ void VideoPlayerBox::SetAddress(const Text& address) {
     outcome_ = watcher->result();
     TakeOutcome();
   });
-  watcher->setFuture(QtConcurrent::run(StreamPool(), [request = std::move(request), stream] {
-    DownloadOutcome outcome = DownloadFile(request);
+  QFuture<DownloadOutcome> streamed = Downloads().Stream(std::move(request), stream->stop);
+  // The file counts as being written until the stream's worker has let go of it.
+  watcher->setFuture(streamed.then(QtFuture::Launch::Sync, [stream](DownloadOutcome outcome) {
     std::lock_guard<std::mutex> lock(WritingMutex());
     Forget(stream->path);
     stream->running = false;

@@ -1,6 +1,7 @@
 #pragma once
 // Waiting for work off the user-interface thread while the window keeps painting. User input waits
-// until the work is over, so no second job starts inside the one that waits.
+// until the work is over, so no second job starts inside the one that waits; while a job runs
+// (widgets/JobStatus.h), its stop button and the Esc key still work.
 
 #include <QEventLoop>
 #include <QFuture>
@@ -16,6 +17,9 @@ class JobStatus;
 
 // Lets the window repaint and update without handling user input.
 void KeepWindowPainted();
+// The events a wait handles: all but user input, or, while a job runs, all (its filter lets only
+// the stop through).
+QEventLoop::ProcessEventsFlags WaitEvents();
 
 // Waits for `future` while the window keeps painting.
 template <class T>
@@ -25,7 +29,7 @@ void WaitWhilePainting(const QFuture<T>& future) {
   QFutureWatcher<T> watcher;
   QObject::connect(&watcher, &QFutureWatcher<T>::finished, &loop, &QEventLoop::quit);
   watcher.setFuture(future);
-  if (!future.isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (!future.isFinished()) loop.exec(WaitEvents());
 }
 
 // Runs `work` on a worker thread and returns its result; the window keeps painting meanwhile.
@@ -43,3 +47,11 @@ auto RunWhilePainting(F work) -> decltype(work()) {
 void WaitForDownloads(
     std::vector<QFuture<DownloadOutcome>>& futures, JobStatus& status, DownloadTally& tally,
     const std::function<void(std::size_t, const DownloadOutcome&)>& done = nullptr);
+
+// The same for `count` downloads submitted a few at a time, so that memory stays flat however
+// many there are: `submit(i)` is called for i in order, a few ahead of the one waited for. Once the
+// job is stopped nothing more is submitted; what was not counts as stopped.
+void RunDownloads(std::size_t count,
+                  const std::function<QFuture<DownloadOutcome>(std::size_t)>& submit,
+                  JobStatus& status, DownloadTally& tally,
+                  const std::function<void(std::size_t, const DownloadOutcome&)>& done = nullptr);

@@ -24,6 +24,9 @@ class AlbumListE2E : public ::testing::Test {
   void SetUp() override {
     ASSERT_GT(space.Start(), 0);
     hosts_.value = LocalServiceHosts(space.BaseUrl());
+    // A failed answer is tried again, as in the program, only without the long waits.
+    Limits().backoff = std::chrono::milliseconds(5);
+    Limits().throttleWait = std::chrono::milliseconds(20);
   }
 
   void List(const QString& qq) {
@@ -73,6 +76,7 @@ class AlbumListE2E : public ::testing::Test {
 
   sample::SampleSpace space;
   TestOverride<ServiceHosts> hosts_;  // pointing at the sample space
+  TestOverride<NetLimits> limits_;    // the test's own limits
   TestDesktop desktop;
   TestMainWindow window;
 };

@@ -285,8 +285,12 @@ TEST_F(BlogDownloadE2E, HostileTitlesWriteNothingOutsideTheAccountFolder) {
   Download();
   // Three articles name a path outside their folder (..\..\x, the category "..", a '/');
   // their pages and pictures are not written, the message says so, and the rest goes on.
-  EXPECT_EQ(desktop.messages,
-            (QStringList{kConfirm, kDone + QStringLiteral("\n其中 3 篇日志、3 张图片未能保存")}));
+  EXPECT_EQ(
+      desktop.messages,
+      (QStringList{kConfirm,
+                   kDone + QStringLiteral("\n其中 3 篇日志未能保存，最常见的原因："
+                                          "标题或分类不能用作文件名"
+                                          "\n其中 3 张图片未能保存，最常见的原因：保存路径无效")}));
   EXPECT_EQ(FilesOnDisk(), (std::set<std::string>{
                                "dl20002/目录.html",
                                "dl20002/我的 分类/春 游 记1.html",
@@ -373,7 +377,10 @@ TEST_F(BlogDownloadE2E, PictureCutMidBodyLeavesNoBrokenFileAndIsCounted) {
   const std::string cut = account->articles[0].pictures[1];
   const Text gif = G("生活\\春游1.GIF");
   const Text page = PagePath(0);
-  const QString oneFailed = kDone + QStringLiteral("\n其中 1 张图片未能保存");
+  const QString oneFailed =
+      kDone + QStringLiteral("\n其中 1 张图片未能保存，最常见的原因：传输中断（收到 %1 / %2 字节）")
+                  .arg(sample::FileBytes(cut)->size() / 2)
+                  .arg(sample::FileBytes(cut)->size());
 
   space.SetFault(cut, sample::Fault::CutMidBody);
   Download();
@@ -405,8 +412,14 @@ TEST_F(BlogDownloadE2E, FailedPageFetchWritesNoPageAndIsTold) {
     space.ClearFaults();
     space.SetFault(ArticleRequest(0), fault);
     Download();
-    EXPECT_EQ(desktop.messages,
-              (QStringList{kConfirm, kDone + QStringLiteral("\n其中 1 篇日志未能保存")}));
+    ASSERT_EQ(desktop.messages.size(), 2);
+    EXPECT_EQ(desktop.messages[0], kConfirm);
+    // The reason is the fetch's own: the error status, or how much of the page came.
+    EXPECT_TRUE(desktop.messages[1].startsWith(
+        kDone + QStringLiteral("\n其中 1 篇日志未能保存，最常见的原因：") +
+        (fault == sample::Fault::NotFound404 ? QStringLiteral("HTTP 404")
+                                             : QStringLiteral("传输中断（收到 "))))
+        << desktop.messages[1].toStdString();
     EXPECT_EQ(Read(PagePath(0)), std::nullopt);
     EXPECT_EQ(Read(PagePath(1)), ExpectedPage(1));
     // Only the third article's pictures are listed.

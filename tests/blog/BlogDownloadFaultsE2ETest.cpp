@@ -87,7 +87,9 @@ TEST_F(BlogDownloadFaults, TwoRowsOfOnePageNameLeaveTheLaterPageWithItsOwnPictur
         space.SetFault(picture, sample::Fault::NotFound404);
     Download();
     EXPECT_EQ(LastMessage(),
-              laterPicturesFail ? kDone + QStringLiteral("\n其中 4 张图片未能保存") : kDone);
+              laterPicturesFail
+                  ? kDone + QStringLiteral("\n其中 4 张图片未能保存，最常见的原因：HTTP 404")
+                  : kDone);
 
     const std::string page = Read(G("生活\\日记12.html")).value_or("");
     ASSERT_FALSE(page.empty());
@@ -120,8 +122,11 @@ TEST_F(BlogDownloadFaults, PagesThatCannotBeWrittenAreToldOnTheSecondLine) {
     bool pictureFails;
     QString message;
   } cases[] = {
-      {"page only", false, kDone + QStringLiteral("\n其中 1 篇日志未能保存")},
-      {"page and picture", true, kDone + QStringLiteral("\n其中 1 篇日志、1 张图片未能保存")},
+      {"page only", false,
+       kDone + QStringLiteral("\n其中 1 篇日志未能保存，最常见的原因：无法写入页面文件")},
+      {"page and picture", true,
+       kDone + QStringLiteral("\n其中 1 篇日志未能保存，最常见的原因：无法写入页面文件"
+                              "\n其中 1 张图片未能保存，最常见的原因：HTTP 404")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

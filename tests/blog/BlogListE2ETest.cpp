@@ -34,6 +34,9 @@ class BlogListE2ETest : public ::testing::Test {
   void SetUp() override {
     ASSERT_GT(space.Start(), 0);
     hosts_.value = LocalServiceHosts(space.BaseUrl());
+    // A failed answer is tried again, as in the program, only without the long waits.
+    Limits().backoff = std::chrono::milliseconds(5);
+    Limits().throttleWait = std::chrono::milliseconds(20);
   }
 
   ReportList* list() { return window.blogList; }
@@ -64,6 +67,7 @@ class BlogListE2ETest : public ::testing::Test {
 
   sample::SampleSpace space;
   TestOverride<ServiceHosts> hosts_;  // pointing at the sample space
+  TestOverride<NetLimits> limits_;    // the test's own limits
   TestDesktop desktop;
   TestMainWindow window;
 };

@@ -23,6 +23,7 @@
 #include "blog/BlogPages.h"
 #include "blog/ChmCompiler.h"
 #include "blog/Ebook.h"
+#include "net/PageFetch.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
@@ -57,6 +58,7 @@ class PortraitStandIn {
     while (!server_.is_running()) std::this_thread::yield();
   }
   ~PortraitStandIn() {
+    CloseIdleConnections();  // the server waits for idle connections to close
     server_.stop();
     thread_.join();
   }

@@ -1,6 +1,5 @@
-// A job's waits keep the window painted but leave user input for later: a click that arrives
-// while a download runs is handled after the download, never inside it (where it could start a
-// second job over the first).
+// A job's waits keep the window painted, but user input reaches nothing while a download runs
+// (a click there could start a second job over the first), except the job's stop button.
 #include <qpa/qwindowsysteminterface.h>
 #include <QCoreApplication>
 #include <QPushButton>
@@ -25,7 +24,7 @@ class UserInputDuringJob : public DownloadE2E {
   }
 };
 
-TEST_F(UserInputDuringJob, ClickQueuedDuringADownloadIsHandledAfterIt) {
+TEST_F(UserInputDuringJob, ClickDuringADownloadIsNeverHandled) {
   auto* button = new QPushButton(QStringLiteral("下载日志"), &window);
   button->setGeometry(10, 10, 80, 24);
   window.resize(400, 300);
@@ -52,9 +51,9 @@ TEST_F(UserInputDuringJob, ClickQueuedDuringADownloadIsHandledAfterIt) {
   EXPECT_EQ(desktop.messages, (QStringList{kConfirmDownload, kDownloadDone}));
   EXPECT_EQ(clicksDuringJob, 0);
 
-  // The click was only waiting: it arrives once the job is over.
-  for (int i = 0; i < 1000 && clicks == 0; ++i) QCoreApplication::processEvents();
-  EXPECT_EQ(clicks, 1);
+  // Nor afterwards: a click the job swallowed does not start anything once it is over.
+  for (int i = 0; i < 100; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(clicks, 0);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <httplib.h>
 #include <thread>
 
-#include "net/DownloadPool.h"
+#include "net/Engine.h"
 #include "net/PageFetch.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
@@ -26,14 +26,14 @@
 #include "widgets/QtText.h"
 #include "widgets/Waits.h"
 
-// The tests' look inside the engine: a host gate's allowance and hold, a pool's gate.
+// The tests' look inside the engine: a host gate's allowance and hold, an engine's gate.
 struct EngineProbe {
   static int Allowed(const HostGate& gate, const std::string& host) { return gate.Allowed(host); }
   static std::chrono::steady_clock::time_point NotBefore(const HostGate& gate,
                                                          const std::string& host) {
     return gate.NotBefore(host);
   }
-  static HostGate& Gate(DownloadPool& pool) { return pool.Gate(); }
+  static HostGate& Gate(Engine& engine) { return engine.Gate(); }
 };
 
 namespace {
@@ -192,6 +192,7 @@ TEST_F(DownloadTest, EmptyAnswerKeepsNothing) {
   r.address = "http://127.0.0.1:" + std::to_string(port) + "/empty.jpg";
   r.target = Target("file.jpg");
   const DownloadOutcome out = DownloadFile(r);
+  CloseIdleConnections();  // the server waits for idle connections to close
   server.stop();
   serving.join();
   EXPECT_EQ(out.status, DownloadStatus::Empty);
@@ -373,19 +374,20 @@ TEST_F(DownloadTest, WriteFailureGivesTheSystemsReasonAndIsNotTriedAgain) {
   EXPECT_EQ(space.CountRequests(jpegPath), 1u);
 }
 
-// The pool runs the downloads, the wait hands back every outcome in order and tallies them.
-TEST_F(DownloadTest, PoolDownloadsAndTalliesInOrder) {
+// The engine runs the downloads, the wait hands back every outcome in order and tallies them.
+TEST_F(DownloadTest, EngineDownloadsAndTalliesInOrder) {
   space.SetFault("/pic/none", sample::Fault::NotFound404);
-  DownloadPool pool;
+  Engine engine;
   std::vector<QFuture<DownloadOutcome>> futures;
   const std::vector<std::string> paths = {jpegPath, "/pic/none1.jpg", gifPath, "/pic/none2.jpg",
                                           jpegPath};
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const std::string name = "f" + std::to_string(i);
-    futures.push_back(pool.Download(Request(paths[i], name.c_str())));
+    futures.push_back(engine.Submit(Request(paths[i], name.c_str())));
   }
-  QFuture<Text> page = pool.FetchText(space.Url(gifPath));
-  QFuture<Text> failed = pool.FetchText("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/");
+  QFuture<DownloadOutcome> page = engine.Submit(PageRequest(space.Url(gifPath)));
+  QFuture<DownloadOutcome> failed =
+      engine.Submit(PageRequest("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/"));
 
   JobStatus status(nullptr, QStringLiteral("图片"));
   DownloadTally tally;
@@ -400,10 +402,13 @@ TEST_F(DownloadTest, PoolDownloadsAndTalliesInOrder) {
   EXPECT_EQ(tally.MostCommonReason(), "HTTP 404");
   WaitWhilePainting(page);
   WaitWhilePainting(failed);
-  EXPECT_EQ(page.result(), TextFromBytes(*sample::FileBytes(gifPath)));  // up to its first zero
-  EXPECT_EQ(failed.result(), "");
-  EXPECT_EQ(EngineProbe::Allowed(EngineProbe::Gate(pool), HostOf(space.BaseUrl() + "/")),
-            kParallelRequests);
+  // A page as FetchPageText gives it: up to its first zero byte; nothing when it failed.
+  EXPECT_EQ(PageTextOf(page.result()), TextFromBytes(*sample::FileBytes(gifPath)));
+  EXPECT_EQ(page.result().body, *sample::FileBytes(gifPath));
+  EXPECT_EQ(PageTextOf(failed.result()), "");
+  EXPECT_EQ(failed.result().status, DownloadStatus::ConnectFailed);
+  EXPECT_EQ(EngineProbe::Allowed(EngineProbe::Gate(engine), HostOf(space.BaseUrl() + "/")),
+            Limits().parallelRequests);
 }
 
 TEST(DownloadTallyTest, MostCommonReasonFirstMetOnATie) {

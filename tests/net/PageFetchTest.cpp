@@ -167,6 +167,7 @@ class PageFetchTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    CloseIdleConnections();  // the server waits for idle connections to close
     server_.stop();
     if (thread_.joinable()) thread_.join();
   }

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <vector>
 
+#include "support/QtPrinters.h"
 #include "widgets/DesktopEffects.h"
 
 class TestDesktop : public DesktopEffects {

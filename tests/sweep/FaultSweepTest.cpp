@@ -45,11 +45,6 @@ using sample::Fault;
 
 }  // namespace
 
-// Messages print as text in failures.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
-QT_END_NAMESPACE
-
 namespace {
 
 enum class Job {

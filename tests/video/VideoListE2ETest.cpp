@@ -1,6 +1,7 @@
 // The video listing through the real handler against the sample space on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ class VideoListE2ETest : public ::testing::Test {
   void SetUp() override {
     ASSERT_GT(space.Start(), 0);
     hosts_.value = LocalServiceHosts(space.BaseUrl());
+    // A failed answer is tried again, as in the program, only without the long waits.
+    Limits().backoff = std::chrono::milliseconds(5);
+    Limits().throttleWait = std::chrono::milliseconds(20);
   }
 
   void List(const QString& qq) {
@@ -84,6 +88,7 @@ class VideoListE2ETest : public ::testing::Test {
 
   sample::SampleSpace space;
   TestOverride<ServiceHosts> hosts_;  // pointing at the sample space
+  TestOverride<NetLimits> limits_;    // the test's own limits
   TestDesktop desktop;
   TestMainWindow window;
 };
@@ -103,11 +108,14 @@ TEST_F(VideoListE2ETest, FullPagesAskForOneMorePageThenEnd) {
       expected.push_back(
           TitleListRequestPath(c.qq, p, hosts.styleHost, hosts.imageHost, hosts.blogHost));
     EXPECT_EQ(Requests(kTitleList), expected);
-    // Then one request per listed article, in list order.
+    // Then one request per listed article: several at a time, so in any order.
     std::vector<std::string> articles;
     for (const sample::Article& a : account.articles)
       articles.push_back(ArticleRequestPath(c.qq, a.blogId));
-    EXPECT_EQ(Requests(kArticle), articles);
+    std::vector<std::string> asked = Requests(kArticle);
+    std::sort(asked.begin(), asked.end());
+    std::sort(articles.begin(), articles.end());
+    EXPECT_EQ(asked, articles);
     // The title pass comes first, wholly.
     EXPECT_TRUE(space.RequestLog()[c.pages - 1].starts_with(kTitleList));
 
@@ -207,12 +215,12 @@ TEST_F(VideoListE2ETest, FailedPagesEndThePassOrGiveNoRows) {
             QStringList{QStringLiteral("读取文章失败：HTTP 404（1 次读取未成功）\n"
                                        "已列出的 1 个视频可能不全")});
 
-  // A failed article gives no rows; the pass goes on.
+  // A failed article gives no rows; the pass goes on. A cut answer is tried again, as a file is.
   space.ClearFaults();
   space.SetFault(ArticleRequestPath("20030", account.articles[15].blogId),
                  sample::Fault::CutMidBody);
   List("20030");
-  EXPECT_EQ(Requests(kArticle).size(), 30u);
+  EXPECT_EQ(Requests(kArticle).size(), 30u + Limits().networkRetries);
   const std::vector<VideoRow> rows = Rows();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1],

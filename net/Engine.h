@@ -1,0 +1,56 @@
+#pragma once
+// The download engine: the one way anything comes from the network, made once for the program's
+// whole run (by the program state) and shared by every job. It runs requests on a bounded pool of
+// workers sized by the limits (Limits().parallelRequests) and video streams on workers of their
+// own, all through one host gate, so that a service's "too many requests" holds its host back
+// for every later request of any job. Workers get everything they need when a request is
+// submitted and never touch a widget. Requests are submitted on the user-interface thread.
+
+#include <QFuture>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "net/Download.h"
+#include "net/StopSignal.h"
+#include "text/ProgramWide.h"
+
+class QThreadPool;
+
+class Engine {
+ public:
+  Engine();
+  // Stops every request and stream still running and waits for its workers; their temporary
+  // files are removed.
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // A request (a page, a picture, a photo): no try starts once `stop` has stopped.
+  QFuture<DownloadOutcome> Submit(DownloadRequest request, StopHandle stop = nullptr);
+  // A video stream, on the streams' own workers: a long video never holds back the pages.
+  QFuture<DownloadOutcome> Stream(DownloadRequest request, StopHandle stop = nullptr);
+
+  // Closes the connections kept open between requests (a stopped job leaves none behind).
+  void CloseConnections();
+
+ private:
+  friend struct EngineProbe;  // the tests' look inside
+  HostGate& Gate() { return *gate_; }
+
+  QFuture<DownloadOutcome> Run(QThreadPool* pool, DownloadRequest request, StopHandle stop);
+
+  // What the engine's end stops: requests given without a stop watch `ending_`, the others their
+  // job's stop, which the engine remembers for as long as the job keeps it.
+  StopHandle ending_;
+  std::mutex stopsMutex_;
+  std::vector<std::weak_ptr<StopSignal>> stops_;
+  std::unique_ptr<HostGate> gate_;
+  std::unique_ptr<QThreadPool> requests_;
+  std::unique_ptr<QThreadPool> streams_;
+};
+
+template <>
+std::unique_ptr<Engine> MakeProgramWide<Engine>();
+// The engine in force: the program state's, or one made on first use before start-up.
+inline Engine& Downloads() { return ProgramWide<Engine>(); }

@@ -15,6 +15,12 @@
 #include "tools/SampleAnswers.h"
 #include "tools/SampleSpace.h"
 
+// The sample clips (SampleClips.cpp, made from tools/clips at build time).
+extern const unsigned char kSampleClipMp4[];
+extern const std::size_t kSampleClipMp4Size;
+extern const unsigned char kSampleClipFlv[];
+extern const std::size_t kSampleClipFlvSize;
+
 namespace sample {
 namespace {
 
@@ -472,24 +478,26 @@ Bytes MakePng(std::string_view comment) {
   return b;
 }
 
-// A few KB with an FLV file header and one script-data tag that holds the path and filler.
-Bytes MakeVideo(std::string_view comment) {
-  Bytes data(comment);
-  data += '\0';
-  std::uint32_t h = Hash(comment);
-  while (data.size() < 4096) {
-    h = h * 1103515245u + 12345u;
-    data += static_cast<char>((h >> 16) & 0xFF);
+// A video that plays: the sample clip, MP4 for the first player of an article and FLV for the
+// others, with the path at its end (a free box of the MP4, a script-data tag of the FLV, which
+// players pass over) so that every file differs from every other.
+Bytes MakeVideo(std::string_view path) {
+  const bool mp4 = path.ends_with("_0.flv");
+  Bytes b = mp4 ? Bytes(reinterpret_cast<const char*>(kSampleClipMp4), kSampleClipMp4Size)
+                : Bytes(reinterpret_cast<const char*>(kSampleClipFlv), kSampleClipFlvSize);
+  const std::uint32_t size = static_cast<std::uint32_t>(path.size());
+  if (mp4) {
+    Put32Be(b, size + 8);
+    b += "free";
+    b += path;
+  } else {
+    b += '\x12';
+    b += static_cast<char>((size >> 16) & 0xFF);
+    Put16Be(b, size & 0xFFFF);
+    b.append(7, '\x00');  // timestamp, extension and stream id
+    b += path;
+    Put32Be(b, size + 11);
   }
-  Bytes b("FLV\x01\x05\x00\x00\x00\x09", 9);
-  Put32Be(b, 0);
-  b += '\x12';
-  std::uint32_t size = static_cast<std::uint32_t>(data.size());
-  b += static_cast<char>((size >> 16) & 0xFF);
-  Put16Be(b, size & 0xFFFF);
-  b.append(7, '\x00');  // timestamp, extension and stream id
-  b += data;
-  Put32Be(b, size + 11);
   return b;
 }
 
@@ -563,6 +571,7 @@ std::string FileContentType(std::string_view bytes) {
   if (bytes.starts_with("GIF")) return "image/gif";
   if (bytes.starts_with("\x89PNG")) return "image/png";
   if (bytes.starts_with("FLV")) return "video/x-flv";
+  if (bytes.size() >= 12 && bytes.substr(4, 4) == "ftyp") return "video/mp4";
   return "image/jpeg";
 }
 

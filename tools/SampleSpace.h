@@ -86,7 +86,8 @@ struct Account {
 //   20300  300 articles with 4 pictures each, a video every 50 articles; 3 albums of 100 photos
 //   20400  3000 photos in twelve albums (400 down to 150 each), each a valid JPEG of 150 to 450 KB
 //          generated from its path; no articles
-// Videos are served under /video/<qq>/<blogid>_<k>.flv (k from 0 in player order).
+// Videos are served under /video/<qq>/<blogid>_<k>.flv (k from 0 in player order): a three-second
+// clip that plays, MP4 for k = 0 (whatever the name says) and FLV for the others.
 // Below: the accounts and one of them by QQ number. A number that is
 // not among them (or has blanks around it) gives nullptr and is answered like a closed space.
 const std::vector<Account>& Accounts();
@@ -122,7 +123,8 @@ char LargeFileByte(long long offset);
 
 // The bytes served at a file path (picture, photo, video, portrait), nothing for any other
 // path. Pictures and photos are small valid JPEG, GIF or PNG images that carry their own path
-// in a comment, so every file differs from every other; videos start with "FLV".
+// in a comment, so every file differs from every other; videos are the sample clip with their
+// path at the end.
 std::optional<Bytes> FileBytes(std::string_view path);
 
 class SampleSpace {

@@ -12,7 +12,6 @@
 #include <QThreadPool>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 #include <QtConcurrent>
 #include <mutex>
 #include <set>
@@ -24,6 +23,7 @@
 #include "platform/Gbk.h"
 #include "text/Conversions.h"
 #include "widgets/QtText.h"
+#include "widgets/VideoScreen.h"
 
 namespace {
 
@@ -122,12 +122,8 @@ VideoPlayerBox::VideoPlayerBox(QWidget* parent) : QWidget(parent) {
   addressLine_ = new QLabel(this);
   addressLine_->setObjectName(QStringLiteral("地址"));
   addressLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  screen_ = new QVideoWidget(this);
+  screen_ = new VideoScreen(this);
   screen_->setObjectName(QStringLiteral("画面"));
-  QPalette dark = screen_->palette();
-  dark.setColor(QPalette::Window, Qt::black);
-  screen_->setPalette(dark);
-  screen_->setAutoFillBackground(true);
   noteLine_ = new QLabel(this);
   noteLine_->setObjectName(QStringLiteral("播放状态"));
   noteLine_->setWordWrap(true);
@@ -136,7 +132,7 @@ VideoPlayerBox::VideoPlayerBox(QWidget* parent) : QWidget(parent) {
   layout->addWidget(noteLine_);
 
   player_ = new QMediaPlayer(this);
-  player_->setVideoOutput(screen_);
+  player_->setVideoSink(screen_->Sink());
   if (!QMediaDevices::audioOutputs().isEmpty()) {
     audio_ = new QAudioOutput(this);
     player_->setAudioOutput(audio_);
@@ -181,6 +177,7 @@ void VideoPlayerBox::SetAddress(const Text& address) {
   address_ = address;
   addressLine_->setText(ToQString(address));
   player_->stop();
+  screen_->Clear();
   if (watcher_) {
     // An earlier stream ends now; its result is no longer wanted.
     watcher_->disconnect(this);

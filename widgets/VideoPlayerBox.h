@@ -19,7 +19,7 @@ class QFutureWatcherBase;
 class QLabel;
 class QMediaPlayer;
 class QAudioOutput;
-class QVideoWidget;
+class VideoScreen;
 
 // The name a browser cache gives the n-th file of that name: the last part of the address's path
 // (query and fragment dropped, characters a file name cannot hold replaced by "_"), with "[n]"
@@ -56,6 +56,7 @@ class VideoPlayerBox : public QWidget {
   // What the box tells the user about loading and playback.
   QString Note() const;
   QMediaPlayer* Player() const { return player_; }
+  VideoScreen* Screen() const { return screen_; }
 
  signals:
   // The stream has ended; ok when the whole file is in the cache folder.
@@ -70,7 +71,7 @@ class VideoPlayerBox : public QWidget {
   Text cacheFolder_;
   Text address_;
   QLabel* addressLine_;
-  QVideoWidget* screen_;
+  VideoScreen* screen_;
   QLabel* noteLine_;
   QMediaPlayer* player_;
   QAudioOutput* audio_ = nullptr;

@@ -2,6 +2,8 @@
 // requests, the double-click and the status bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QStatusBar>
 
 #include "album/AlbumHandlers.h"
@@ -88,11 +90,17 @@ TEST_F(AlbumListE2E, EveryAlbumAndEveryPhotoAsTheServiceListsThem) {
     List(QString::fromLatin1(qq));
     ExpectAlbumRows(account);
     ExpectPhotoRows(account, AllAlbums(account));
-    // One album list, then one photo list per album, in row order.
-    std::vector<std::string> expected = {std::string("/fcgi-bin/fcg_list_album?uin=") + qq};
+    // One album list, then one photo list per album, several at a time (so in any order).
+    std::vector<std::string> expected;
     for (const sample::Album& a : account.albums)
       expected.push_back(std::string("/fcgi-bin/fcg_list_photo?uin=") + qq + "&albumid=" + a.id);
-    EXPECT_EQ(space.RequestLog(), expected);
+    std::vector<std::string> log = space.RequestLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), std::string("/fcgi-bin/fcg_list_album?uin=") + qq);
+    log.erase(log.begin());
+    std::sort(log.begin(), log.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(log, expected);
     EXPECT_EQ(window.albumList->CurrentRow(), window.albumList->RowCount() - 1);
     ASSERT_EQ(desktop.messages.size(), 1);
     EXPECT_EQ(desktop.messages[0], QStringLiteral("该QQ总共有 %1 个相册\r\n\r\n总共 %2 张相片")

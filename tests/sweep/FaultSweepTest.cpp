@@ -307,7 +307,8 @@ class FaultSweep : public ::testing::TestWithParam<std::tuple<Job, Hit>> {
         return {};
       }
       case Job::SaveVideo:
-        return accountNative / "视频" / (FromGbk(account->articles[2].title) + ".flv");
+        // The first player's video is an MP4, whatever its address says.
+        return accountNative / "视频" / (FromGbk(account->articles[2].title) + ".mp4");
       default: return {};
     }
   }

@@ -592,9 +592,11 @@ TEST_F(SampleSpaceTest, FilesAreSmallValidImagesAndVideos) {
     EXPECT_NE(answer.body.find(path), Bytes::npos) << "the file names its own path";
     distinct.insert(answer.body);
     const Bytes& b = answer.body;
-    if (b.starts_with("FLV")) {
+    if (b.starts_with("FLV") || b.substr(4, 4) == "ftyp") {
       EXPECT_GE(b.size(), 1024u);
-      EXPECT_NE(answer.head.find("Content-Type: video/x-flv"), std::string::npos);
+      EXPECT_NE(answer.head.find(b.starts_with("FLV") ? "Content-Type: video/x-flv"
+                                                      : "Content-Type: video/mp4"),
+                std::string::npos);
       ++kinds["video"];
       continue;
     }

@@ -28,6 +28,7 @@
 #include "video/VideoWindow.h"
 #include "widgets/QtText.h"
 #include "widgets/VideoPlayerBox.h"
+#include "widgets/VideoScreen.h"
 
 namespace fs = std::filesystem;
 
@@ -408,35 +409,68 @@ class VideoStreamTest : public VideoWindowTest {
   TestOverride<ServiceHosts> hosts_;  // pointing at the sample space
 };
 
+// Both kinds the sample space serves: the body's first bytes name the cached file, whatever the
+// address says, and the copy is the served file byte for byte.
 TEST_F(VideoStreamTest, VideoIsStreamedListedAndSavedByteForByte) {
-  const std::string path = "/video/20001/20001003_0.flv";
-  VideoAddress() = space_.Url(path);
-  Open();
-  VideoPlayerBox* box = window_->PlayerBox();
-  EXPECT_EQ(box->Address(), VideoAddress());
-  ASSERT_TRUE(WaitCached()) << box->LastOutcome().reason;
-  EXPECT_TRUE(box->FilesBeingWritten().empty());
-  EXPECT_EQ(space_.CountRequests(path), 1u);
+  struct Case {
+    const char* path;
+    const char* listed;
+    const char* cached;
+    const char* copy;
+  } cases[] = {
+      {"/video/20001/20001003_0.flv", "20001003_0.mp4", "20001003_0[1].mp4", "海边的一天.mp4"},
+      {"/video/20001/20001006_1.flv", "20001006_1.flv", "20001006_1[1].flv", "海边的一天.flv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    desktop_.messages.clear();
+    VideoAddress() = space_.Url(c.path);
+    Open();
+    VideoPlayerBox* box = window_->PlayerBox();
+    EXPECT_EQ(box->Address(), VideoAddress());
+    ASSERT_TRUE(WaitCached()) << box->LastOutcome().reason;
+    EXPECT_TRUE(box->FilesBeingWritten().empty());
+    EXPECT_EQ(space_.CountRequests(c.path), 1u);
 
-  window_->RescanCache();
-  ASSERT_EQ(Names(), QStringList{"20001003_0.flv"});
-  EXPECT_EQ(Paths(), QStringList{CachePath("20001003_0[1].flv")});
-  DoubleClick(0);
-  EXPECT_EQ(desktop_.messages, QStringList{kSaved});
-  EXPECT_EQ(Slurp(Copy("海边的一天.flv")), *sample::FileBytes(path));
-
-  // The sample file is no real video: the box says it cannot play it, and the capture above
-  // went on regardless.
-  for (int i = 0; i < 600 && !box->Note().contains(QStringLiteral("无法播放")); ++i) {
-    QSignalSpy spy(box->Player(), &QMediaPlayer::mediaStatusChanged);
-    spy.wait(100);
+    window_->RescanCache();
+    ASSERT_EQ(Names(), QStringList{QString::fromUtf8(c.listed)});
+    EXPECT_EQ(Paths(), QStringList{CachePath(c.cached)});
+    DoubleClick(0);
+    EXPECT_EQ(desktop_.messages, QStringList{kSaved});
+    EXPECT_EQ(Slurp(Copy(c.copy)), *sample::FileBytes(c.path));
   }
-  EXPECT_TRUE(box->Note().contains(QStringLiteral("无法播放"))) << box->Note().toStdString();
+}
+
+// The sample video plays: the player reaches the playing state and the box shows a frame that is
+// not black.
+TEST_F(VideoStreamTest, TheSampleVideoPlaysAndShowsItsPicture) {
+  for (const char* path : {"/video/20001/20001003_0.flv", "/video/20001/20001006_1.flv"}) {
+    SCOPED_TRACE(path);
+    VideoAddress() = space_.Url(path);
+    Open();
+    VideoPlayerBox* box = window_->PlayerBox();
+    ASSERT_TRUE(WaitCached()) << box->LastOutcome().reason;
+    for (int i = 0; i < 100 && (box->Player()->playbackState() != QMediaPlayer::PlayingState ||
+                                box->Screen()->Frame().isNull());
+         ++i) {
+      QSignalSpy spy(box->Player(), &QMediaPlayer::positionChanged);
+      spy.wait(100);
+    }
+    EXPECT_EQ(box->Player()->playbackState(), QMediaPlayer::PlayingState)
+        << box->Note().toStdString();
+    const QImage shown = box->Screen()->grab().toImage();
+    int lit = 0;
+    for (int y = 0; y < shown.height(); y += 4)
+      for (int x = 0; x < shown.width(); x += 4)
+        if (qGray(shown.pixel(x, y)) > 40) ++lit;
+    EXPECT_GT(lit, (shown.width() / 4) * (shown.height() / 4) / 4)
+        << "most of the picture is black";
+  }
 }
 
 TEST_F(VideoStreamTest, AFileStillBeingWrittenIsNotSaved) {
   const std::string path = "/video/20001/20001006_1.flv";
-  space_.SetBytesPerSecond(3000);  // a little over a second for the whole file
+  space_.SetBytesPerSecond(100000);  // a little over a second for the whole file
   VideoAddress() = space_.Url(path);
   Open();
   VideoPlayerBox* box = window_->PlayerBox();

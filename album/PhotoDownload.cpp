@@ -4,6 +4,7 @@
 #include "album/AlbumCatalogue.h"
 #include "album/AlbumHandlers.h"
 #include "album/PhotoCount.h"
+#include "album/PhotoGallery.h"
 #include "album/PhotoPaths.h"
 #include "jobs/AccountFolderCheck.h"
 #include "jobs/MainWindowInputs.h"
@@ -75,8 +76,14 @@ void DownloadPhotos(const AlbumControls& c) {
                        photoList->SetCurrentRow(static_cast<int>(row));
                      });
   }
-  Desktop().ShowMessage(
-      c.main.window,
-      ToQString(PhotosDoneMessage(tally.AlreadyThere(), tally.Failed(), tally.MostCommonReason())));
+  // The gallery shows what now lies on disk, before the message tells the end.
+  const files::WriteResult gallery =
+      WritePhotoGallery(*accountFolder, QqNumberOf(c.main), *photoList, downloads);
+  QString done =
+      ToQString(PhotosDoneMessage(tally.AlreadyThere(), tally.Failed(), tally.MostCommonReason()));
+  if (!gallery)
+    done +=
+        QStringLiteral("\n相册目录.html 未能写入：%1").arg(QString::fromStdString(gallery.reason));
+  Desktop().ShowMessage(c.main.window, done);
   OpenAccountFolder(c.main);
 }

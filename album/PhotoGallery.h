@@ -1,0 +1,18 @@
+#pragma once
+// The end of every photo download: 相册目录.html (album/AlbumGallery.h) written from the photo rows
+// the download took and what became of each. User-interface thread only (it reads the list).
+
+#include <QFuture>
+#include <vector>
+
+#include "net/Download.h"
+#include "platform/FileSystem.h"
+#include "text/Text.h"
+
+class ReportList;
+
+// Rows 0 .. downloads.size() - 1 of the photo list with the outcome of each row's download; a
+// download that has not ended counts as not saved.
+files::WriteResult WritePhotoGallery(const Text& accountFolder, const Text& qq,
+                                     const ReportList& photoList,
+                                     const std::vector<QFuture<DownloadOutcome>>& downloads);

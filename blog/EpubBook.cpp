@@ -87,6 +87,9 @@ std::optional<Text> ResolvePageReference(std::string_view reference, const Text&
     return std::nullopt;
   std::vector<Text> parts;
   if (!category.empty()) parts = PathParts(category);
+  // A category that is no folder below the account folder leads nowhere.
+  for (const Text& part : parts)
+    if (part.empty() || part == "." || part == "..") return std::nullopt;
   std::size_t from = 0;
   while (from <= gbk.size()) {
     std::size_t to = gbk.find('/', from);

@@ -319,6 +319,8 @@ TEST(ResolvePageReference, LeadsBelowTheAccountFolderOrNowhere) {
       {"%23%3F%25.jpg?y=1", "", G("#?%.jpg")},
       {"./a/../b.jpg", "c", "c\\b.jpg"},
       {"../../x.jpg", G("生活"), std::nullopt},
+      {"x.jpg", G("..\\生活"), std::nullopt},
+      {"x.jpg", G("生活\\..\\.."), std::nullopt},
       {"..", "c", std::nullopt},
       {"/etc/passwd", G("生活"), std::nullopt},
       {"C:/x.jpg", "", std::nullopt},

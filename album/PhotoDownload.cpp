@@ -6,6 +6,7 @@
 #include "album/AlbumCatalogue.h"
 #include "album/AlbumHandlers.h"
 #include "album/PhotoCount.h"
+#include "album/PhotoGallery.h"
 #include "album/PhotoPaths.h"
 #include "jobs/AccountFolderCheck.h"
 #include "jobs/MainWindowInputs.h"
@@ -67,6 +68,8 @@ void DownloadPhotos(const AlbumControls& c) {
   }
 
   DownloadTally tally;
+  std::vector<DownloadOutcome> outcomes;  // for the gallery
+  outcomes.reserve(requests.size());
   bool stopped = false;
   {
     JobStatus status(c.main.statusBar, QStringLiteral("相片"));
@@ -79,19 +82,25 @@ void DownloadPhotos(const AlbumControls& c) {
         status, tally,
         // The selection follows the photos as they end, as it followed the rows they were read
         // from.
-        [photoList](std::size_t row, const DownloadOutcome&) {
+        [photoList, &outcomes](std::size_t row, const DownloadOutcome& outcome) {
           photoList->SetCurrentRow(static_cast<int>(row));
+          outcomes.push_back(outcome);
         });
     stopped = status.Stopped();
   }
-  if (stopped) {
-    Desktop().ShowMessage(c.main.window,
-                          ToQString(PhotosStoppedMessage(tally.Saved(), tally.AlreadyThere(),
-                                                         tally.Failed() + tally.Stopped())));
-    return;
-  }
-  Desktop().ShowMessage(
-      c.main.window,
-      ToQString(PhotosDoneMessage(tally.AlreadyThere(), tally.Failed(), tally.MostCommonReason())));
+  // The gallery shows what now lies on disk, before the message tells the end; a stopped download
+  // shows the photos it did not save as not saved.
+  const files::WriteResult gallery =
+      WritePhotoGallery(*accountFolder, QqNumberOf(c.main), *photoList, outcomes);
+  QString done =
+      stopped ? ToQString(PhotosStoppedMessage(tally.Saved(), tally.AlreadyThere(),
+                                               tally.Failed() + tally.Stopped()))
+              : ToQString(
+                    PhotosDoneMessage(tally.AlreadyThere(), tally.Failed(), tally.MostCommonReason()));
+  if (!gallery)
+    done +=
+        QStringLiteral("\n相册目录.html 未能写入：%1").arg(QString::fromStdString(gallery.reason));
+  Desktop().ShowMessage(c.main.window, done);
+  if (stopped) return;
   OpenAccountFolder(c.main);
 }

@@ -1,9 +1,10 @@
 // The e-book and the text export of a large sample account: downloads it from the sample space
-// (no latency), then times BuildChmEbook (with chmcmd) and ExportPlainText.
+// (no latency), then times BuildChmEbook (with chmcmd, and the EPUB after it), the EPUB alone and
+// ExportPlainText.
 //
 //   ebook_bench [QQ number = 20300] [save location = a temporary folder]
 //
-// Fails (exit 1) when either job does not report completion.
+// Fails (exit 1) when any of them does not report completion.
 #include <QApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 
 #include "bench/BenchSetup.h"
 #include "blog/BlogHandlers.h"
+#include "blog/EpubBook.h"
 #include "net/ServiceHosts.h"
 #include "tests/support/SampleRows.h"
 #include "tests/support/TestDesktop.h"
@@ -48,6 +50,19 @@ int main(int argc, char** argv) {
   const QString ebookMessage = desktop.messages.value(0);
   const QString book = w.saveRootBox->text() + QString::fromStdString(qq) + "/" +
                        ToQString(account->nickname) + QStringLiteral("的日志.chm");
+  // The EPUB alone, from the rows in the contents' order, as the e-book button makes it.
+  SortBlogList(w.Blog(), 2);
+  std::vector<EbookRow> rows;
+  for (int r = 0; r < w.blogList->RowCount(); ++r)
+    rows.push_back({w.blogList->Cell(r, 0), w.blogList->Cell(r, 1), w.blogList->Cell(r, 2),
+                    w.blogList->Cell(r, 3)});
+  const Text accountFolder = FromQString(w.saveRootBox->text()) + qq;
+  EpubOutcome epub;
+  const double epubMs =
+      TimeMs([&] { epub = WriteEpubBook(accountFolder, rows, account->nickname, qq); });
+  const QString epubBook =
+      w.saveRootBox->text() + QString::fromStdString(qq) + "/" + ToQString(epub.fileName);
+
   desktop.messages.clear();
   const double textMs = TimeMs([&] { ExportPlainText(w.Blog()); });
   const QString textMessage = desktop.messages.value(0);
@@ -55,8 +70,11 @@ int main(int argc, char** argv) {
   std::printf("account %s: %zu articles\n", qq.c_str(), account->articles.size());
   std::printf("e-book: %.0f ms, %lld bytes, message: %s\n", ebookMs, QFileInfo(book).size(),
               ebookMessage.toStdString().c_str());
+  std::printf("EPUB alone: %.0f ms, %d pages, %d pictures, %lld bytes%s%s\n", epubMs, epub.pages,
+              epub.pictures, QFileInfo(epubBook).size(),
+              epub.written ? "" : ", not written: ", epub.reason.c_str());
   std::printf("text export: %.0f ms, message: %s\n", textMs, textMessage.toStdString().c_str());
-  const bool ok = ebookMessage.startsWith(QStringLiteral("电子书打包完成！")) &&
+  const bool ok = ebookMessage.startsWith(QStringLiteral("电子书打包完成！")) && epub.written &&
                   textMessage.startsWith(QStringLiteral("转换txt格式完成！"));
   return ok ? 0 : 1;
 }

@@ -1,11 +1,13 @@
 #include "blog/EbookBuild.h"
 
+#include <functional>
 #include <set>
 
 #include "blog/BlogHandlers.h"
 #include "blog/BlogPaths.h"
 #include "blog/ChmCompiler.h"
 #include "blog/Ebook.h"
+#include "blog/EpubBook.h"
 #include "jobs/AccountFolderCheck.h"
 #include "jobs/MainWindowInputs.h"
 #include "net/Engine.h"
@@ -61,9 +63,10 @@ void CleanUp(const Text& accountFolder) {
   for (const Text& name : EbookCleanUpNames()) files::DeleteFile(accountFolder + "\\" + name);
 }
 
-}  // namespace
-
-QString EbookDoneMessage(const ChmOutcome& outcome, int missingPages) {
+// The CHM's own outcome: "电子书打包完成！" only when it was written (then, on a line of its own,
+// how many articles it lacks when any page was missing), otherwise `notMade` of why not.
+QString ChmMessage(const ChmOutcome& outcome, int missingPages,
+                   const std::function<QString(const QString&)>& notMade) {
   switch (outcome.status) {
     case ChmOutcome::Status::Written: {
       QString done = QStringLiteral("电子书打包完成！");
@@ -73,12 +76,35 @@ QString EbookDoneMessage(const ChmOutcome& outcome, int missingPages) {
       return done;
     }
     case ChmOutcome::Status::CompilerMissing:
-      return NotMade(
+      return notMade(
           QStringLiteral("找不到CHM编译器 chmcmd（请安装 fp-utils）。\n%1").arg(outcome.detail));
     case ChmOutcome::Status::Stopped: return EbookStoppedMessage();
     case ChmOutcome::Status::Failed: break;
   }
-  return NotMade(QStringLiteral("CHM编译器出错。\n%1").arg(outcome.detail));
+  return notMade(QStringLiteral("CHM编译器出错。\n%1").arg(outcome.detail));
+}
+
+}  // namespace
+
+QString EbookDoneMessage(const ChmOutcome& chm, const Text& chmName, int missingPages,
+                         const EpubOutcome& epub) {
+  const bool chmWritten = chm.status == ChmOutcome::Status::Written;
+  QString message = ChmMessage(chm, missingPages, [](const QString& why) {
+    return QStringLiteral("CHM电子书未能生成：%1").arg(why);
+  });
+  if (!epub.written) {
+    message += QStringLiteral("\nEPUB电子书未能生成：%1").arg(QString::fromStdString(epub.reason));
+    if (chmWritten) message += QStringLiteral("\n只生成了 %1").arg(ToQString(chmName));
+    return message;
+  }
+  if (chmWritten)
+    return message + QStringLiteral("\n两种电子书都已生成：%1 和 %2")
+                         .arg(ToQString(chmName), ToQString(epub.fileName));
+  // Without the CHM's line, the EPUB's own count of what it lacks.
+  message += QStringLiteral("\nEPUB电子书已生成：%1").arg(ToQString(epub.fileName));
+  if (epub.missingPages > 0)
+    message += QStringLiteral("\n其中 %1 篇日志尚未下载，电子书中没有它们").arg(epub.missingPages);
+  return message;
 }
 
 QString EbookStoppedMessage() { return QStringLiteral("电子书生成已停止，没有生成电子书"); }
@@ -103,7 +129,9 @@ QString Build(const BlogControls& c, const Text& folder, JobStatus& status) {
   if (!write(Text(kEbookStartPage), BuildEbookStartPage(listed))) return failure;
 
   SortBlogList(c, 2);
-  if (!write(EbookContentsName(), BuildEbookContents(RowsOf(*blogList)))) return failure;
+  // The EPUB follows the contents' order.
+  const std::vector<EbookRow> byCategory = RowsOf(*blogList);
+  if (!write(EbookContentsName(), BuildEbookContents(byCategory))) return failure;
 
   SortBlogList(c, 3);
   const std::vector<EbookRow> byTime = RowsOf(*blogList);
@@ -145,7 +173,15 @@ QString Build(const BlogControls& c, const Text& folder, JobStatus& status) {
 
   status.Show(QStringLiteral("编译电子书…"));
   // Compile returns when the compiler has ended (or was ended by the stop).
-  return EbookDoneMessage(Compiler().Compile(job), missingPages);
+  const ChmOutcome outcome = Compiler().Compile(job);
+  if (outcome.status == ChmOutcome::Status::Stopped || status.Stopped())
+    return EbookStoppedMessage();
+  // The EPUB is made whatever became of the CHM.
+  status.Show(QStringLiteral("生成EPUB电子书…"));
+  const EpubOutcome epub = RunWhilePainting([&folder, &byCategory, &names, &qq] {
+    return WriteEpubBook(folder, byCategory, names.nickname, qq);
+  });
+  return EbookDoneMessage(outcome, job.compiledName, missingPages, epub);
 }
 
 }  // namespace

@@ -305,6 +305,13 @@ WriteResult FileReplacement::Commit(const Text& finalPath) {
   return status_;
 }
 
+std::optional<FileFacts> FactsOf(const Text& path) {
+  auto native = NativePath(path);
+  struct stat st;
+  if (!native || ::stat(native->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileFacts{static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtime)};
+}
+
 std::optional<Bytes> ReadFile(const Text& path) {
   auto native = NativePath(path);
   if (!native) return std::nullopt;

@@ -85,6 +85,14 @@ class FileReplacement {
 };
 // The whole file, or nothing when it cannot be read.
 std::optional<Bytes> ReadFile(const Text& path);
+
+// What the system knows of a regular file.
+struct FileFacts {
+  long long size = 0;
+  long long modified = 0;  // seconds since 1970-01-01 00:00 UTC
+};
+// Nothing when the path names no regular file.
+std::optional<FileFacts> FactsOf(const Text& path);
 bool CopyFile(const Text& from, const Text& to);  // replaces `to`
 bool DeleteFile(const Text& path);
 

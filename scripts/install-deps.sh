@@ -9,6 +9,7 @@ packages=(
   libgtest-dev aria2
   fonts-wqy-microhei
   fp-utils libchm-bin
+  libzip-dev libxml2-dev epubcheck chromium
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -18,5 +19,14 @@ done
 echo "Installing: ${missing[*]}"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-$SUDO apt-get update -q
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Another apt (an unattended upgrade, another install) holds its lock for a while: wait for it.
+for try in $(seq 1 30); do
+  if $SUDO apt-get update -q &&
+     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends \
+       -o DPkg::Lock::Timeout=120 "${missing[@]}"; then
+    exit 0
+  fi
+  echo "apt-get failed (try $try of 30); trying again in 10 s"
+  sleep 10
+done
+exit 1

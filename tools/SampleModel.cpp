@@ -231,6 +231,22 @@ void AddTrickyAccount(Catalogue& c) {
   b.Finish();
 }
 
+// Album and photo names that are good file names but mean something in a link: blanks, '#' and
+// '?' (first or inside), '%' (also as "%25"), quotes, '&' and '<'. No articles.
+void AddLinkNamesAccount(Catalogue& c) {
+  AccountBuilder b(c, "20003", "链接里的名字");
+  b.AddAlbum(G("井号#问号?百分%25"));
+  b.AddPhoto(G("照片 #1?"));
+  b.AddPhoto("50% off");
+  b.AddPhoto(G("引号\"与'单引号"));
+  b.AddAlbum(G("#开头的相册"));
+  b.AddPhoto("a&b <c>");
+  b.AddPhoto(G("全角　空格"));
+  b.AddAlbum(G("?问号开头 \"引号\""));
+  b.AddPhoto("%41%");
+  b.Finish();
+}
+
 // n plain articles; every third has a picture, the listed ones have a video.
 void AddCountAccount(Catalogue& c, std::string qq, const char* nickname, int n,
                      std::initializer_list<int> withVideo,
@@ -305,6 +321,7 @@ Catalogue BuildCatalogue() {
   }
   AddTypicalAccount(c);
   AddTrickyAccount(c);
+  AddLinkNamesAccount(c);
   AddCountAccount(c, "20015", "十五篇", 15, {15}, {{"风景", 15}});
   // Two full title-list pages; article 16 (first of page 2) holds two players.
   AddCountAccount(c, "20030", "三十篇", 30, {2, 16, 16, 30}, {});

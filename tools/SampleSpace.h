@@ -79,6 +79,8 @@ struct Account {
 //          first's) and the empty album 空相册
 //   20002  awkward names: titles, categories, album and photo names with blanks, full-width
 //          blanks, quotes, "..", "\", "/"; videos in its first two articles
+//   20003  album and photo names that mean something in a link ('#', '?', '%', quotes, '&',
+//          '<', blanks), all of them good file names; no articles
 //   20010  summaries whose keys are separated by a lone line feed
 //   20015  exactly 15 articles (one full title-list page); a video in article 15
 //   20030  exactly 30 articles (two full pages); videos in articles 2, 16 (two players) and 30

@@ -113,8 +113,9 @@ class PhotoDownloadE2E : public ::testing::Test {
     return all;
   }
   std::string AccountPrefix() const { return "dl" + account->qq + "/"; }
+  // The photos' files and the gallery every download writes beside them.
   std::set<std::string> FilesOf(const std::vector<ExpectedPhoto>& photos) const {
-    std::set<std::string> files;
+    std::set<std::string> files = {AccountPrefix() + "相册目录.html"};
     for (const ExpectedPhoto& p : photos) files.insert(AccountPrefix() + p.file);
     return files;
   }
@@ -184,7 +185,7 @@ TEST_F(PhotoDownloadE2E, FileNamesAndSameNamedAlbumsSharingOneFolder) {
   const std::set<std::string> expected = {
       "dl20001/旅行/IMG_00011.jpg", "dl20001/旅行/IMG_00022.jpg", "dl20001/旅行/IMG_00033.jpg",
       "dl20001/旅行/IMG_00044.jpg", "dl20001/家人/全家福1.jpg",   "dl20001/家人/生日 聚会2.jpg",
-      "dl20001/家人/IMG_00013.jpg"};
+      "dl20001/家人/IMG_00013.jpg", "dl20001/相册目录.html"};
   EXPECT_EQ(FilesUnder(tmp.path()), expected);
   for (const ExpectedPhoto& p : Expected(AllAlbums()))
     EXPECT_EQ(Read(p.file), sample::FileBytes(p.path)) << p.file;
@@ -211,7 +212,8 @@ TEST_F(PhotoDownloadE2E, HostileNamesWriteNothingOutsideTheAccountFolder) {
   List("20002");
   Download();
   // ".." and "斜/杠" as album names and "..\..\evil" as a photo name get no file; the rest goes on.
-  EXPECT_EQ(FilesUnder(tmp.path()), (std::set<std::string>{"dl20002/带 空格/照片 一1.jpg"}));
+  EXPECT_EQ(FilesUnder(tmp.path()),
+            (std::set<std::string>{"dl20002/带 空格/照片 一1.jpg", "dl20002/相册目录.html"}));
   EXPECT_EQ(Read("带 空格/照片 一1.jpg"), sample::FileBytes(account->albums[0].photos[0].path));
   EXPECT_EQ(space.CountRequests("/photo/"), 1u);
   EXPECT_EQ(desktop.messages,
@@ -259,7 +261,7 @@ TEST_F(PhotoDownloadE2E, SecondPressFetchesOnlyWhatIsMissing) {
   Download();
   EXPECT_EQ(desktop.messages.value(1),
             QStringLiteral("下载完成\n其中 2 张相片未能保存，最常见的原因：HTTP 404"));
-  EXPECT_EQ(FilesUnder(tmp.path()).size(), 55u);
+  EXPECT_EQ(FilesUnder(tmp.path()).size(), 56u);
 
   space.ClearFaults();
   Download();
@@ -286,6 +288,7 @@ TEST_F(PhotoDownloadE2E, NoPhotosStillCreatesTheFolderTellsAndOpens) {
   ASSERT_EQ(PhotoTotal(), 0);
   Download();
   EXPECT_TRUE(QDir(tmp.path() + "/dl20000").exists());
+  EXPECT_EQ(FilesUnder(tmp.path()), (std::set<std::string>{"dl20000/相册目录.html"}));
   EXPECT_TRUE(space.RequestLog().empty());
   EXPECT_EQ(desktop.messages, (QStringList{kConfirm, kDone}));
   EXPECT_EQ(desktop.opened, std::vector<QUrl>{AccountUrl()});

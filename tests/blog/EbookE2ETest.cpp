@@ -1,6 +1,6 @@
 // The e-book through its handler: the project files byte for byte (with a compiler that records
-// them), real e-books of downloaded accounts read back with libchm's tools, and the compiler
-// missing or failing.
+// them), real e-books of downloaded accounts read back with libchm's tools, the EPUB beside it read
+// back with libzip and checked with epubcheck, and the compiler missing or failing.
 #include <gtest/gtest.h>
 
 #include <httplib.h>
@@ -19,10 +19,12 @@
 #include <set>
 #include <thread>
 
+#include "EpubReadBack.h"
 #include "blog/BlogHandlers.h"
 #include "blog/BlogPages.h"
 #include "blog/ChmCompiler.h"
 #include "blog/Ebook.h"
+#include "blog/Epub.h"
 #include "net/PageFetch.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
@@ -41,6 +43,12 @@ namespace fs = std::filesystem;
 Text G(const char* utf8) { return ToGbk(utf8); }
 
 const QString kDone = QStringLiteral("电子书打包完成！");
+
+// The line the message ends with when both books were made.
+QString BothBooks(const char* nickname) {
+  return QStringLiteral("\n两种电子书都已生成：%1的日志.chm 和 %1的日志.epub")
+      .arg(QString::fromUtf8(nickname));
+}
 
 // Answers the nickname request with a fixed text, as the service's host of its own.
 class PortraitStandIn {
@@ -209,8 +217,11 @@ TEST_F(EbookE2E, ProjectFilesByteForByte) {
   }
   Build();
 
+  // No page was ever downloaded: the EPUB would be empty, and is not made.
   EXPECT_EQ(desktop.messages,
-            QStringList{kDone + QStringLiteral("\n其中 3 篇日志尚未下载，电子书中没有它们")});
+            QStringList{kDone + QStringLiteral("\n其中 3 篇日志尚未下载，电子书中没有它们"
+                                               "\nEPUB电子书未能生成：还没有下载任何日志"
+                                               "\n只生成了 Ann的日志.chm")});
   EXPECT_EQ(portrait.Requests(),
             std::vector<std::string>{"/fcg-bin/cgi_get_portrait.fcg?uins=12345&get_nick=1"});
   ASSERT_EQ(compiler.jobs.size(), 1u);
@@ -334,8 +345,10 @@ class RealEbook : public EbookE2E {
       done += QStringLiteral("\n其中 %1 篇日志尚未下载，电子书中没有它们").arg(pagesMissing);
     // chmcmd's full-text indexer fails on these pages; the book is then made without the search
     // and the message says so.
+    const QString both = BothBooks(ToUtf8(nickname).c_str());
     const QString noSearch =
-        done + QStringLiteral("\n编译器无法为这些页面建立全文搜索，电子书不含全文搜索");
+        done + QStringLiteral("\n编译器无法为这些页面建立全文搜索，电子书不含全文搜索") + both;
+    done += both;
     ASSERT_EQ(desktop.messages.size(), 1);
     EXPECT_TRUE(desktop.messages[0] == done || desktop.messages[0] == noSearch)
         << desktop.messages[0].toStdString();
@@ -443,10 +456,14 @@ TEST_F(BrokenCompiler, MissingCompilerIsToldAndNothingClaimsSuccess) {
   BuildWith(tmp.path() + "/no-such-chmcmd");
   ASSERT_EQ(desktop.messages.size(), 1);
   EXPECT_TRUE(
-      desktop.messages[0].startsWith(QStringLiteral("电子书未能生成：找不到CHM编译器 chmcmd")))
+      desktop.messages[0].startsWith(QStringLiteral("CHM电子书未能生成：找不到CHM编译器 chmcmd")))
       << desktop.messages[0].toStdString();
   EXPECT_FALSE(desktop.messages[0].contains(kDone));
   EXPECT_FALSE(fs::exists(Native(G("小明的日志.chm"))));
+  // The EPUB does not need the compiler.
+  EXPECT_TRUE(desktop.messages[0].endsWith(QStringLiteral("\nEPUB电子书已生成：小明的日志.epub")))
+      << desktop.messages[0].toStdString();
+  EXPECT_TRUE(fs::is_regular_file(Native(G("小明的日志.epub"))));
   ExpectProjectFilesGone();
 }
 
@@ -463,9 +480,10 @@ TEST_F(BrokenCompiler, SearchIndexFailureStillGivesTheBookWithoutSearch) {
   }
   QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   BuildWith(script);
-  EXPECT_EQ(desktop.messages,
-            QStringList{kDone +
-                        QStringLiteral("\n编译器无法为这些页面建立全文搜索，电子书不含全文搜索")});
+  EXPECT_EQ(
+      desktop.messages,
+      QStringList{kDone + QStringLiteral("\n编译器无法为这些页面建立全文搜索，电子书不含全文搜索") +
+                  BothBooks("小明")});
   EXPECT_TRUE(fs::is_regular_file(Native(G("小明的日志.chm"))));
   ExpectProjectFilesGone();
 }
@@ -483,9 +501,10 @@ TEST_F(BrokenCompiler, FailingCompilerIsToldWithItsLastLine) {
   QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   BuildWith(script);
   EXPECT_EQ(desktop.messages,
-            QStringList{QStringLiteral(
-                "电子书未能生成：CHM编译器出错。\nEAccessViolation: Access violation")});
+            QStringList{QStringLiteral("CHM电子书未能生成：CHM编译器出错。\nEAccessViolation: "
+                                       "Access violation\nEPUB电子书已生成：小明的日志.epub")});
   EXPECT_FALSE(fs::exists(Native(G("小明的日志.chm"))));
+  EXPECT_TRUE(fs::is_regular_file(Native(G("小明的日志.epub"))));
   ExpectProjectFilesGone();
 }
 
@@ -494,7 +513,8 @@ TEST_F(BrokenCompiler, FailingCompilerIsToldWithItsLastLine) {
 TEST_F(BrokenCompiler, CrashIsTriedAgainAndToldByItsError) {
   if (QStandardPaths::findExecutable("chmcmd").isEmpty()) GTEST_SKIP() << "chmcmd missing";
   const QString noSearch =
-      kDone + QStringLiteral("\n编译器无法为这些页面建立全文搜索，电子书不含全文搜索");
+      kDone + QStringLiteral("\n编译器无法为这些页面建立全文搜索，电子书不含全文搜索") +
+      BothBooks("小明");
   {
     SCOPED_TRACE("crashes twice, then compiles");
     const QString script =
@@ -516,8 +536,8 @@ TEST_F(BrokenCompiler, CrashIsTriedAgainAndToldByItsError) {
     BuildWith(script);
     EXPECT_EQ(Calls(script), 4);
     EXPECT_EQ(desktop.messages,
-              QStringList{QStringLiteral(
-                  "电子书未能生成：CHM编译器出错。\nEAccessViolation: Access violation")});
+              QStringList{QStringLiteral("CHM电子书未能生成：CHM编译器出错。\nEAccessViolation: "
+                                         "Access violation\nEPUB电子书已生成：小明的日志.epub")});
     EXPECT_FALSE(fs::exists(Native(G("小明的日志.chm"))));
     ExpectProjectFilesGone();
   }
@@ -536,6 +556,174 @@ TEST_F(BrokenCompiler, FirstRunHasAFixedAddressLayout) {
   ASSERT_EQ(desktop.messages.size(), 1);
   EXPECT_TRUE(desktop.messages[0].startsWith(kDone)) << desktop.messages[0].toStdString();
   EXPECT_TRUE(fs::is_regular_file(Native(G("小明的日志.chm"))));
+}
+
+// The EPUB of downloaded sample accounts, read back as a reader would: the mimetype first and
+// stored, every article with a page in the order of the CHM's contents, every picture inside with
+// the bytes the service served and the media type those bytes are, every reference inside the
+// book leading to a file of it, and epubcheck finding no error and no warning. The CHM is a
+// stand-in here; the real one is read back above.
+class EpubE2E : public EbookE2E {
+ protected:
+  // The name of the book's file a reference of `from` (a name inside the zip) leads to.
+  static std::string Resolve(const std::string& from, const std::string& reference) {
+    std::vector<std::string> parts;
+    const std::string base = from.substr(0, from.rfind('/') + 1);
+    std::string path = base + reference.substr(0, reference.find('#'));
+    std::size_t at = 0;
+    while (at <= path.size()) {
+      std::size_t end = path.find('/', at);
+      if (end == std::string::npos) end = path.size();
+      const std::string part = path.substr(at, end - at);
+      at = end + 1;
+      if (part == "..") {
+        if (!parts.empty()) parts.pop_back();
+      } else if (!part.empty() && part != ".") {
+        parts.push_back(part);
+      }
+    }
+    std::string joined;
+    for (const std::string& part : parts) joined += (joined.empty() ? "" : "/") + part;
+    return joined;
+  }
+
+  void BuildAndReadBack(const char* nicknameUtf8, int pagesMissing) {
+    RecordingCompiler compiler;
+    Build();
+    QString done = kDone;
+    if (pagesMissing > 0)
+      done += QStringLiteral("\n其中 %1 篇日志尚未下载，电子书中没有它们").arg(pagesMissing);
+    EXPECT_EQ(desktop.messages, QStringList{done + BothBooks(nicknameUtf8)});
+
+    const fs::path book = Native(G(nicknameUtf8) + G("的日志.epub"));
+    const std::string zipped = epub_test::Slurp(book);
+    ASSERT_EQ(zipped.substr(30, 28), "mimetypeapplication/epub+zip");
+    const auto read = epub_test::ReadZip(zipped);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_FALSE(read->empty());
+    EXPECT_EQ(read->front().name, "mimetype");
+    EXPECT_EQ(read->front().method, ZIP_CM_STORE);
+    std::map<std::string, std::string> entries;
+    for (const epub_test::ZipEntry& e : *read) entries[e.name] = e.bytes;
+
+    // The package: its media types by name, its spine in order.
+    const std::string& package = entries["EPUB/package.opf"];
+    ASSERT_EQ(epub_test::XmlProblem(package), "");
+    std::map<std::string, std::string> mediaTypes;
+    std::map<std::string, std::string> hrefOfId;
+    static const std::regex item("<item id=\"([^\"]*)\" href=\"([^\"]*)\" media-type=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(package.begin(), package.end(), item);
+         it != std::sregex_iterator(); ++it) {
+      mediaTypes["EPUB/" + (*it)[2].str()] = (*it)[3].str();
+      hrefOfId[(*it)[1].str()] = "EPUB/" + (*it)[2].str();
+    }
+    std::vector<std::string> spine;
+    static const std::regex itemref("<itemref idref=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(package.begin(), package.end(), itemref);
+         it != std::sregex_iterator(); ++it)
+      spine.push_back(hrefOfId[(*it)[1].str()]);
+
+    // Every file in the book is declared, and every declared file is there.
+    for (const auto& [name, bytes] : entries) {
+      if (name == "mimetype" || name.starts_with("META-INF/") || name == "EPUB/package.opf")
+        continue;
+      EXPECT_TRUE(mediaTypes.count(name)) << "not declared: " << name;
+    }
+    for (const auto& [name, type] : mediaTypes) EXPECT_TRUE(entries.count(name)) << name;
+
+    // The pages in the order of the CHM's contents, each once.
+    // Titles stand unescaped in the contents file, quotes and all: each Local value runs to the
+    // end of its entry.
+    const std::string& contents = compiler.projectFiles[EbookContentsName()];
+    std::vector<Text> locals;
+    static constexpr std::string_view kLocal = "<param name=\"Local\" value=\"";
+    for (std::size_t at = contents.find(kLocal); at != std::string::npos;
+         at = contents.find(kLocal, at + 1)) {
+      const std::size_t from = at + kLocal.size();
+      locals.push_back(contents.substr(from, contents.find("\"></OBJECT>", from) - from));
+    }
+    std::map<Text, int> articleOf;
+    for (int i = 0; i < static_cast<int>(account->articles.size()); ++i) {
+      const sample::Article& a = account->articles[i];
+      articleOf[(a.category.empty() ? "" : a.category + "\\") + a.title + NumberToText(i + 1) +
+                ".html"] = i;
+    }
+    std::vector<int> expected;
+    std::set<Text> seen;
+    for (const Text& relative : locals) {
+      if (!files::Exists(accountFolder + "\\" + relative) || !seen.insert(relative).second)
+        continue;
+      ASSERT_TRUE(articleOf.count(relative)) << ToUtf8(relative);
+      expected.push_back(articleOf[relative]);
+    }
+    ASSERT_EQ(spine.size(), expected.size() + 1);
+    EXPECT_EQ(spine[0], "EPUB/nav.xhtml");
+    int pictures = 0;
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+      const sample::Article& a = account->articles[expected[k]];
+      const std::string& page = entries[spine[k + 1]];
+      SCOPED_TRACE(spine[k + 1] + " " + ToUtf8(a.title));
+      EXPECT_EQ(epub_test::XmlProblem(page), "");
+      EXPECT_NE(page.find("日志 " + a.blogId + " 的正文"), std::string::npos);
+      EXPECT_NE(page.find("<a href=\"nav.xhtml\">返回目录</a>"), std::string::npos);
+      const std::vector<std::string> shown = epub_test::Pictures(page);
+      ASSERT_EQ(shown.size(), a.pictures.size());
+      for (std::size_t p = 0; p < shown.size(); ++p, ++pictures) {
+        const std::string name = Resolve(spine[k + 1], shown[p]);
+        ASSERT_TRUE(entries.count(name)) << shown[p];
+        EXPECT_EQ(entries[name], *sample::FileBytes(a.pictures[p])) << a.pictures[p];
+        const auto type = PictureTypeOf(entries[name]);
+        ASSERT_TRUE(type.has_value());
+        EXPECT_EQ(mediaTypes[name], type->mediaType) << a.pictures[p];
+        EXPECT_TRUE(name.ends_with("." + std::string(type->extension))) << name;
+      }
+    }
+    EXPECT_GT(pictures, 0);
+
+    // Every reference inside the book reaches a file of it.
+    for (const auto& [name, bytes] : entries) {
+      if (!name.ends_with(".xhtml") && !name.ends_with(".ncx")) continue;
+      EXPECT_EQ(epub_test::XmlProblem(bytes), "") << name;
+      for (const std::string& reference : epub_test::References(bytes)) {
+        if (reference.starts_with("http://") || reference.starts_with("https://")) continue;
+        EXPECT_TRUE(entries.count(Resolve(name, reference))) << name << ": " << reference;
+      }
+    }
+
+    SKIP_WITHOUT_EPUBCHECK();
+    const epub_test::EpubcheckResult check = epub_test::RunEpubcheck(book);
+    EXPECT_TRUE(check.Clean()) << check.output;
+  }
+};
+
+TEST_F(EpubE2E, TypicalAccount) {
+  Download("20001");
+  BuildAndReadBack("小明", 0);
+}
+
+TEST_F(EpubE2E, AwkwardTitlesAndNickname) {
+  SetSaveRoot(tmp.path() + "/my dl");
+  Download("20002");
+  BuildAndReadBack("奇怪 的名字", 3);
+}
+
+TEST_F(EpubE2E, LargeAccount) {
+  Download("20300");
+  BuildAndReadBack("大户", 0);
+}
+
+TEST_F(EpubE2E, EpubThatCannotBeWrittenIsToldBesideTheChm) {
+  RecordingCompiler compiler;
+  Download("20001");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Native(G("小明的日志.epub")).string())));
+  Build();
+  ASSERT_EQ(desktop.messages.size(), 1);
+  const QString& message = desktop.messages[0];
+  EXPECT_TRUE(message.startsWith(kDone + QStringLiteral("\nEPUB电子书未能生成：无法写入 ")))
+      << message.toStdString();
+  EXPECT_TRUE(message.endsWith(QStringLiteral("\n只生成了 小明的日志.chm")))
+      << message.toStdString();
+  EXPECT_TRUE(fs::is_directory(Native(G("小明的日志.epub"))));
 }
 
 }  // namespace

@@ -428,6 +428,8 @@ TEST_P(FaultSweep, JobUnderFault) {
     }
     if (ServedAsIs(job, hit) && fs::path(path) == FirstTarget(job).lexically_relative(cleanAccount))
       continue;
+    // The gallery tells what the latest photo download left on disk: written afresh, not kept.
+    if (job == Job::DownloadPhotos && path == "相册目录.html") continue;
     EXPECT_TRUE(it->second == bytes) << "changed: " << path;
   }
   if (!blockedTarget.empty()) EXPECT_EQ(Slurp(blockedTarget / "keep.txt"), "mine");

@@ -129,6 +129,7 @@ class AccountBuilder {
   }
 
   void Close() { account_.closed = true; }
+  void RepeatTitlePages() { account_.repeatsTitlePages = true; }
   void SetKeySeparator(std::string separator) { account_.keySeparator = std::move(separator); }
   void Finish() { catalogue_.accounts.push_back(std::move(account_)); }
 
@@ -312,6 +313,27 @@ void AddPhotoAccount(Catalogue& c) {
   b.Finish();
 }
 
+// A title list that answers its first page whatever the offset: a listing must still end.
+void AddRepeatingTitlesAccount(Catalogue& c) {
+  AccountBuilder b(c, "20020", "重复的目录");
+  for (int i = 1; i <= 20; ++i) {
+    b.AddArticle(G("重复") + Number(i), G("生活"), PublishTime(i, 9 * 60 + i));
+    if (i == 3) b.AddVideo();
+  }
+  b.RepeatTitlePages();
+  b.Finish();
+}
+
+// Twenty thousand small photos, for the memory of a photo download at scale.
+void AddManyPhotosAccount(Catalogue& c) {
+  AccountBuilder b(c, "20500", "万张相片");
+  for (int a = 1; a <= 40; ++a) {
+    b.AddAlbum(G("相册") + Number(100 + a).substr(1));
+    for (int j = 1; j <= 500; ++j) b.AddPhoto("S" + Number(1000 + j).substr(1));
+  }
+  b.Finish();
+}
+
 Catalogue BuildCatalogue() {
   Catalogue c;
   {
@@ -329,6 +351,8 @@ Catalogue BuildCatalogue() {
   AddLargeAccount(c);
   AddLineFeedAccount(c);
   AddPhotoAccount(c);
+  AddRepeatingTitlesAccount(c);
+  AddManyPhotosAccount(c);
   c.files["/ac/b.gif"] = FileKind::Gif;
   return c;
 }
@@ -677,7 +701,8 @@ Text TitleListAnswer(std::string_view qq, long from, long num) {
   if (account && from >= 0) {
     const long count = std::min<long>(num, kTitlesPerPage);
     const std::size_t total = account->articles.size();
-    for (std::size_t i = from; i < total && static_cast<long>(i - from) < count; ++i) {
+    const std::size_t first = account->repeatsTitlePages ? 0 : static_cast<std::size_t>(from);
+    for (std::size_t i = first; i < total && static_cast<long>(i - first) < count; ++i) {
       const Article& a = account->articles[i];
       out +=
           "<li class=\\\"item\\\"><input type=\\\"checkbox\\\" onclick=\\\"return false;\\\" "

@@ -76,6 +76,7 @@ struct SampleSpace::Impl {
   };
   mutable std::mutex mutex;  // guards log and faults
   std::vector<std::string> log;
+  std::vector<std::chrono::steady_clock::time_point> arrivals;  // of each logged request
   std::map<std::string, FaultRule> faults;
 
   std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port); }
@@ -218,6 +219,7 @@ struct SampleSpace::Impl {
     {
       std::lock_guard<std::mutex> lock(mutex);
       log.push_back(req.target);
+      arrivals.push_back(std::chrono::steady_clock::now());
       newConnection =
           connections.insert(req.remote_addr + ":" + std::to_string(req.remote_port)).second;
       if (newConnection) ++connectionsLogged;
@@ -330,7 +332,18 @@ std::vector<std::string> SampleSpace::RequestLog() const {
 void SampleSpace::ClearLog() {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->log.clear();
+  impl_->arrivals.clear();
   impl_->connectionsLogged = 0;
+}
+
+std::vector<std::chrono::steady_clock::time_point> SampleSpace::RequestTimes(
+    std::string_view pathPrefix) const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  std::vector<std::chrono::steady_clock::time_point> times;
+  for (std::size_t i = 0; i < impl_->log.size(); ++i)
+    if (std::string_view(impl_->log[i]).starts_with(pathPrefix))
+      times.push_back(impl_->arrivals[i]);
+  return times;
 }
 
 std::size_t SampleSpace::CountRequests(std::string_view pathPrefix) const {

@@ -8,6 +8,7 @@
 // paths ("/pic/20001/2001001_0.jpg"); the answers write them as absolute addresses on the
 // running server (SampleSpace::Url).
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -66,6 +67,8 @@ struct Account {
   std::string qq;
   Text nickname;        // what the portrait answer yields through the nickname cut
   bool closed = false;  // every listing answers without entries
+  // The title list answers its first page whatever the offset, as a service may.
+  bool repeatsTitlePages = false;
   // What follows the comma between two keys of a blog summary: a blank, or a lone line feed.
   std::string keySeparator = " ";
   std::vector<Article> articles;
@@ -88,6 +91,8 @@ struct Account {
 //   20300  300 articles with 4 pictures each, a video every 50 articles; 3 albums of 100 photos
 //   20400  3000 photos in twelve albums (400 down to 150 each), each a valid JPEG of 150 to 450 KB
 //          generated from its path; no articles
+//   20020  20 articles whose title list answers its first page whatever the offset
+//   20500  20 000 small photos in forty albums of 500; no articles
 // Videos are served under /video/<qq>/<blogid>_<k>.flv (k from 0 in player order): a three-second
 // clip that plays, MP4 for k = 0 (whatever the name says) and FLV for the others.
 // Below: the accounts and one of them by QQ number. A number that is
@@ -155,6 +160,9 @@ class SampleSpace {
   void ClearLog();
   // The number of logged requests whose path and query start with prefix.
   std::size_t CountRequests(std::string_view pathPrefix) const;
+  // When each of those requests arrived, in arrival order.
+  std::vector<std::chrono::steady_clock::time_point> RequestTimes(
+      std::string_view pathPrefix) const;
 
   // Faults by prefix of path and query; where several prefixes match, the longest wins.
   // Fault::None removes a prefix. With times >= 0 only that many requests get the fault, and

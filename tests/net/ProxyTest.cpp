@@ -6,10 +6,8 @@
 #include <httplib.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <map>
+#include <functional>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,41 +15,10 @@
 #include "net/PageFetch.h"
 #include "net/ProxyRoute.h"
 #include "net/ServiceHosts.h"
+#include "support/ProxyEnvironment.h"
 #include "support/TestOverride.h"
 
 namespace {
-
-// Every proxy variable unset for the life of the object, whatever the machine's environment
-// holds, and the test's own values set through it; all of them as they were afterwards.
-class ProxyEnvironment {
- public:
-  ProxyEnvironment() {
-    for (const char* name : kNames) {
-      if (const char* value = std::getenv(name)) saved_[name] = value;
-      ::unsetenv(name);
-    }
-  }
-  ~ProxyEnvironment() {
-    for (const char* name : kNames) {
-      if (auto it = saved_.find(name); it != saved_.end())
-        ::setenv(name, it->second.c_str(), 1);
-      else
-        ::unsetenv(name);
-    }
-  }
-  ProxyEnvironment(const ProxyEnvironment&) = delete;
-  ProxyEnvironment& operator=(const ProxyEnvironment&) = delete;
-
-  void Set(const std::string& name, const std::string& value) {
-    ::setenv(name.c_str(), value.c_str(), 1);
-  }
-
-  static constexpr const char* kNames[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
-                                           "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
-
- private:
-  std::map<std::string, std::string> saved_;
-};
 
 // An HTTP server on its own thread; `answer` makes every response.
 class Server {

@@ -232,7 +232,8 @@ void MainWindow::ShowAtStart() {
 }
 
 void MainWindow::BrowseSaveFolder() {
-  const QString folder = Desktop().PickFolder(this, QStringLiteral("选择保存目录"));
+  const QString folder =
+      Desktop().PickFolder(this, QStringLiteral("选择保存目录"), FolderPickerStart(controls_));
   ui_->保存位置->setText(QDir::toNativeSeparators(folder));
 }
 

@@ -15,8 +15,9 @@ class DesktopEffects {
   virtual ~DesktopEffects() = default;
   // A box titled "提示" with only an OK button and no icon; returns when the user closed it.
   virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
-  // The folder picker; the chosen folder's full path, or the empty text when cancelled.
-  virtual QString PickFolder(QWidget* parent, const QString& title) = 0;
+  // The folder picker, opened in startFolder; the chosen folder's full path, or the empty text
+  // when cancelled.
+  virtual QString PickFolder(QWidget* parent, const QString& title, const QString& startFolder) = 0;
   // Opens a folder or a web address with the shell's default handler.
   virtual void Open(const QUrl& url) = 0;
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -45,6 +46,42 @@ TEST_F(MainWindowHandlers, BrowseWritesThePickedFolderAndACancelEmptiesTheBox) {
   desktop.folderAnswer.clear();  // cancelled
   Button("浏览")->click();
   EXPECT_TRUE(saveRoot->text().isEmpty());
+}
+
+// The picker opens where the box points when that is a folder: one chosen before, or typed.
+TEST_F(MainWindowHandlers, BrowseOpensThePickerInTheSaveLocationOrElseTheHomeFolder) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("下载/dl")));
+  QFile file(root.path() + QStringLiteral("/a-file"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  const QString dl = root.path() + QStringLiteral("/下载/dl");
+  // A relative save location lies under the current folder, as the jobs take it.
+  struct CurrentFolder {
+    QString earlier = QDir::currentPath();
+    ~CurrentFolder() { QDir::setCurrent(earlier); }
+  } restored;
+  ASSERT_TRUE(QDir::setCurrent(root.path()));
+  struct Case {
+    QString box;
+    QString start;
+  } cases[] = {
+      {dl, dl},
+      {dl + QStringLiteral("/"), dl},
+      {QStringLiteral("下载/dl"), dl},
+      {QString(), QDir::homePath()},
+      {root.path() + QStringLiteral("/missing"), QDir::homePath()},
+      {root.path() + QStringLiteral("/a-file"), QDir::homePath()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box.toStdString());
+    desktop.pickerStartFolders.clear();
+    desktop.folderAnswer = c.box;  // the user confirms the folder shown
+    saveRoot->setText(c.box);
+    Button("浏览")->click();
+    ASSERT_EQ(desktop.pickerStartFolders.size(), 1);
+    EXPECT_EQ(desktop.pickerStartFolders[0].toStdString(), c.start.toStdString());
+  }
 }
 
 TEST_F(MainWindowHandlers, OpenAccountFolderOpensSaveRootFollowedByTheQqNumber) {

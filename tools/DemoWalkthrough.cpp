@@ -35,6 +35,7 @@ class PrintingDesktop : public DesktopEffects {
   void Open(const QUrl& url) override {
     std::printf("[open] %s\n", url.toString().toStdString().c_str());
   }
+  bool HasSystemTray() override { return false; }
 };
 
 void Save(QWidget* window, const QString& file) {

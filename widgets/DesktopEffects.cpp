@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QSystemTrayIcon>
 
 namespace {
 
@@ -24,6 +25,8 @@ class RealDesktopEffects : public DesktopEffects {
   }
 
   void Open(const QUrl& url) override { QDesktopServices::openUrl(url); }
+
+  bool HasSystemTray() override { return QSystemTrayIcon::isSystemTrayAvailable(); }
 };
 
 }  // namespace

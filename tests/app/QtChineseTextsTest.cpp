@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -76,6 +78,8 @@ TEST(QtChineseTexts, TheFolderPickerIsChineseAndOpensInItsStartFolder) {
   EXPECT_TRUE(seen.labels.contains(QStringLiteral("目录：")))
       << seen.labels.join('|').toStdString();
   EXPECT_TRUE(seen.nameField);
+  // The kind column of its list.
+  EXPECT_EQ(QFileIconProvider().type(QFileInfo(start.path())), QStringLiteral("文件夹"));
 }
 
 }  // namespace

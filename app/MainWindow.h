@@ -1,9 +1,8 @@
 #pragma once
 // The main window: the QQ number and save location boxes, the tab control with the blog, album
 // and video pages, the status bar with the credits, the tray icon and its menu, and the window's
-// own context menu. Every control
-// carries its design name as objectName (app/MainWindow.ui); the handlers of each tab get the
-// typed group of that tab, filled once from the generated form.
+// own context menu. Every control carries its design name as objectName (app/MainWindow.ui); the
+// handlers of each tab get the typed group of that tab, filled once from the generated form.
 
 #include <QList>
 #include <QMainWindow>

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDir>
 #include <QEvent>
@@ -199,10 +200,19 @@ void MainWindow::BuildTrayMenu() {
   trayMenu_->addAction(QStringLiteral("显示程序"), this, &MainWindow::ShowMainWindow);
   trayMenu_->addAction(QStringLiteral("隐藏程序"), this, &MainWindow::HideMainWindow);
   trayMenu_->addSeparator();
-  trayMenu_->addAction(QStringLiteral("查看更新"), this, &MainWindow::OpenUpdatePage);
+  QAction* update =
+      trayMenu_->addAction(QStringLiteral("查看更新"), this, &MainWindow::OpenUpdatePage);
   trayMenu_->addSeparator();
-  trayMenu_->addAction(QStringLiteral("关于程序"), this, &MainWindow::ShowAboutWindow);
+  QAction* about =
+      trayMenu_->addAction(QStringLiteral("关于程序"), this, &MainWindow::ShowAboutWindow);
   trayMenu_->addAction(QStringLiteral("退出程序"), this, &MainWindow::ExitProgram);
+
+  // The same two items, for desktops without a notification area; the window itself shows, hides
+  // and ends by its title bar.
+  windowMenu_ = new QMenu(this);
+  windowMenu_->addAction(update);
+  windowMenu_->addSeparator();
+  windowMenu_->addAction(about);
 }
 
 // The page controls are laid out in the design as measured from the tab control's top-left
@@ -233,20 +243,30 @@ void MainWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) HideWhenMinimised();
 }
 
+// Reaches here from every control that has no menu of its own: labels, group boxes, tab pages,
+// lists, the status bar.
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
+  windowMenu_->popup(event->globalPos());
+  event->accept();
+}
+
 void MainWindow::ShowAtStart() {
   CentreOnScreen(this);
   show();
 }
 
 void MainWindow::BrowseSaveFolder() {
-  const QString folder = Desktop().PickFolder(this, QStringLiteral("选择保存目录"));
+  const QString folder =
+      Desktop().PickFolder(this, QStringLiteral("选择保存目录"), FolderPickerStart(controls_));
   ui_->保存位置->setText(QDir::toNativeSeparators(folder));
 }
 
 void MainWindow::OpenAccountFolder() { ::OpenAccountFolder(controls_); }
 
+// Only where the tray icon can bring the window back: without a notification area a hidden
+// window would be lost, so it stays minimised on the taskbar.
 void MainWindow::HideWhenMinimised() {
-  if (isMinimized()) hide();
+  if (isMinimized() && Desktop().HasSystemTray()) hide();
 }
 
 void MainWindow::SetTrayIcon() {
@@ -266,8 +286,8 @@ void MainWindow::SetTrayIcon() {
               default: break;
             }
           });
-  // Without a notification area (a bare X server, the offscreen platform) the icon simply does
-  // not appear.
+  // Without a notification area (stock GNOME, a bare X server) the icon does not appear, and
+  // minimising does not hide the window.
   trayIcon_->show();
 }
 

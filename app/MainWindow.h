@@ -1,8 +1,8 @@
 #pragma once
 // The main window: the QQ number and save location boxes, the tab control with the blog, album
-// and video pages, the status bar with the credits, the tray icon and its menu. Every control
-// carries its design name as objectName (app/MainWindow.ui); the handlers of each tab get the
-// typed group of that tab, filled once from the generated form.
+// and video pages, the status bar with the credits, the tray icon and its menu, and the window's
+// own context menu. Every control carries its design name as objectName (app/MainWindow.ui); the
+// handlers of each tab get the typed group of that tab, filled once from the generated form.
 
 #include <QList>
 #include <QMainWindow>
@@ -53,6 +53,9 @@ class MainWindow : public QMainWindow {
 
   // The menu captioned "托盘菜单" whose items form the tray pop-up menu.
   QMenu* TrayMenu() const { return trayMenu_; }
+  // A right click on the window's background: "查看更新" and "关于程序", reachable also where
+  // the desktop has no notification area and so no tray menu.
+  QMenu* WindowMenu() const { return windowMenu_; }
   QSystemTrayIcon* TrayIcon() const { return trayIcon_; }
 
   // The typed groups the handlers get.
@@ -68,6 +71,7 @@ class MainWindow : public QMainWindow {
   void changeEvent(QEvent* event) override;
   // Closing the window while a job runs stops the job first; the program ends once it has.
   void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -91,6 +95,7 @@ class MainWindow : public QMainWindow {
   VideoControls videos_;
   QMenu* trayMenu_ = nullptr;
   bool endAfterJob_ = false;
+  QMenu* windowMenu_ = nullptr;
   QSystemTrayIcon* trayIcon_ = nullptr;
   // The controls of the tab pages with their places measured from the tab control.
   struct PagePlace {

@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/ProgramIcon.h"
 #include "app/ProgramState.h"
+#include "app/QtChineseTexts.h"
 #include "blog/ChmCompiler.h"
 #include "net/ServiceHosts.h"
 #include "widgets/DesktopEffects.h"
@@ -16,6 +17,8 @@ int StartProgram(int argc, char** argv,
                  const std::function<void(MainWindow& mainWindow)>& prepare) {
   QApplication app(argc, argv);
   QApplication::setWindowIcon(ProgramIcon());
+  // Message boxes and the folder picker speak the window's language.
+  const QtChineseTexts chinese;
   // A save location typed as a relative path lies under the program's folder.
   QDir::setCurrent(QCoreApplication::applicationDirPath());
   // The program's services are made here, on this thread, before any window or worker needs

@@ -1,5 +1,6 @@
 #include "jobs/MainWindowInputs.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QUrl>
@@ -22,6 +23,15 @@ Text SaveRootOf(const WindowControls& c) { return FromQString(SaveRootBoxText(c)
 
 Text AccountFolderOf(const WindowControls& c) {
   return AccountFolder(SaveRootOf(c), QqNumberOf(c));
+}
+
+QString FolderPickerStart(const WindowControls& c) {
+  const Text root = SaveRootOf(c);
+  if (!root.empty() && files::IsFolder(root))
+    if (const auto native = files::NativePath(root))
+      return QDir::cleanPath(
+          QFileInfo(QString::fromStdString(native->string())).absoluteFilePath());
+  return QDir::homePath();
 }
 
 void OpenAccountFolder(const WindowControls& c) {

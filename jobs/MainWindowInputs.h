@@ -22,6 +22,10 @@ Text SaveRootOf(const WindowControls& c);
 // AccountFolder of the window's current texts.
 Text AccountFolderOf(const WindowControls& c);
 
+// Where the folder picker opens: the folder the save location box names when it exists (a
+// relative one under the current folder, as the jobs take it), else the user's home folder.
+QString FolderPickerStart(const WindowControls& c);
+
 // The folder button, and the end of the photo download: asks the shell to open the account
 // folder. Nothing is tested before and nothing is reported; a folder that does not exist is not
 // opened.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "net/ProxyRoute.h"
 #include "net/ServiceHosts.h"
 
 namespace {
@@ -182,6 +183,15 @@ bool IsAbsoluteHttpAddress(const Text& address) {
   return ok;
 }
 
+// The proxy the system's settings name for this address, as other programs of the desktop use
+// it; libcurl's own reading of the environment ignores HTTP_PROXY and knows no "*." or ports in
+// no_proxy. The loopback addresses (the sample space) are always reached directly.
+void FollowSystemProxy(CURL* curl, const Text& address) {
+  const ProxyRoute route = RouteFor(address, SystemProxySettings());
+  curl_easy_setopt(curl, CURLOPT_PROXY, route.proxy.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, route.direct.c_str());
+}
+
 std::string Number(long long n) { return std::to_string(n); }
 
 void Fail(FetchResult& result, FetchStatus status, std::string reason) {
@@ -301,7 +311,7 @@ FetchResult FetchStreamed(const Text& rawAddress, const FetchStream& stream) {
   if (stream.http10) curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 20L);
-  curl_easy_setopt(curl, CURLOPT_PROXY, "");  // a direct connection, whatever the environment says
+  FollowSystemProxy(curl, address);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // called on worker threads
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);

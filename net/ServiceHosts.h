@@ -1,7 +1,7 @@
 #pragma once
 // Where the web services are, and how hard the program may ask them: the hosts and the limits
 // every request keeps. The real table names the real hosts; tests and the demo put one in force
-// that points at the sample space on 127.0.0.1. The program itself reads no setting.
+// that points at the sample space on 127.0.0.1. No setting of the user changes them.
 
 #include <chrono>
 #include <cstddef>

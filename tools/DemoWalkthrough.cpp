@@ -31,10 +31,11 @@ class PrintingDesktop : public DesktopEffects {
   void ShowMessage(QWidget*, const QString& text) override {
     std::printf("[提示] %s\n", text.toStdString().c_str());
   }
-  QString PickFolder(QWidget*, const QString&) override { return QString(); }
+  QString PickFolder(QWidget*, const QString&, const QString&) override { return QString(); }
   void Open(const QUrl& url) override {
     std::printf("[open] %s\n", url.toString().toStdString().c_str());
   }
+  bool HasSystemTray() override { return false; }
 };
 
 void Save(QWidget* window, const QString& file) {

@@ -1,6 +1,7 @@
 #pragma once
 // Every effect that blocks on the user or leaves the program: message boxes, the folder picker and
-// shell opens. The real one shows Qt dialogs; tests put one in force that answers and records.
+// shell opens; and what the desktop offers the program (a notification area). The real one shows
+// Qt dialogs and asks the desktop; tests put one in force that answers and records.
 
 #include <QString>
 #include <QUrl>
@@ -15,10 +16,13 @@ class DesktopEffects {
   virtual ~DesktopEffects() = default;
   // A box titled "提示" with only an OK button and no icon; returns when the user closed it.
   virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
-  // The folder picker; the chosen folder's full path, or the empty text when cancelled.
-  virtual QString PickFolder(QWidget* parent, const QString& title) = 0;
+  // The folder picker, opened in startFolder; the chosen folder's full path, or the empty text
+  // when cancelled.
+  virtual QString PickFolder(QWidget* parent, const QString& title, const QString& startFolder) = 0;
   // Opens a folder or a web address with the shell's default handler.
   virtual void Open(const QUrl& url) = 0;
+  // Whether the desktop has a notification area for the tray icon now (stock GNOME has none).
+  virtual bool HasSystemTray() = 0;
 };
 
 template <>

@@ -72,6 +72,23 @@ QString NativeText(const Text& path) {
   return native ? QString::fromStdString(native->string()) : QString();
 }
 
+// What the box says when the player fails: the kind of failure in Chinese, and the media
+// framework's own words (English, "Internal data stream error.") only as a detail after it.
+QString PlayerFailureNote(QMediaPlayer::Error error, const QString& detail) {
+  QString why;
+  switch (error) {
+    case QMediaPlayer::FormatError: why = QStringLiteral("格式不受支持或缺少解码器"); break;
+    case QMediaPlayer::ResourceError: why = QStringLiteral("无法读取或解码这个文件"); break;
+    case QMediaPlayer::NetworkError: why = QStringLiteral("读取时网络出错"); break;
+    case QMediaPlayer::AccessDeniedError: why = QStringLiteral("没有读取这个文件的权限"); break;
+    default: why = QStringLiteral("播放组件出错"); break;
+  }
+  QString note =
+      QStringLiteral("本机无法播放这段视频：%1。已缓存的文件仍可在下面双击下载。").arg(why);
+  if (!detail.trimmed().isEmpty()) note += QStringLiteral("（详细信息：%1）").arg(detail.trimmed());
+  return note;
+}
+
 }  // namespace
 
 Text CacheFileName(const Text& address, std::string_view head, int n) {
@@ -138,14 +155,12 @@ VideoPlayerBox::VideoPlayerBox(QWidget* parent) : QWidget(parent) {
     player_->setAudioOutput(audio_);
   }
   connect(player_, &QMediaPlayer::errorOccurred, this,
-          [this](QMediaPlayer::Error, const QString& reason) {
-            ShowNote(QStringLiteral("本机无法播放这段视频（%1）；已缓存的文件仍可在下面双击下载。")
-                         .arg(reason.isEmpty() ? QStringLiteral("格式不受支持") : reason));
+          [this](QMediaPlayer::Error error, const QString& detail) {
+            ShowNote(PlayerFailureNote(error, detail));
           });
   connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
     if (s == QMediaPlayer::InvalidMedia && player_->error() == QMediaPlayer::NoError)
-      ShowNote(
-          QStringLiteral("本机无法播放这段视频（格式不受支持）；已缓存的文件仍可在下面双击下载。"));
+      ShowNote(PlayerFailureNote(QMediaPlayer::FormatError, QString()));
     else if (s == QMediaPlayer::EndOfMedia)
       ShowNote(QStringLiteral("播放完毕。"));
   });

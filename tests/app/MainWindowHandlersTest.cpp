@@ -1,8 +1,13 @@
 // The main window's own handlers and the wiring of its buttons and link boxes.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -45,6 +50,42 @@ TEST_F(MainWindowHandlers, BrowseWritesThePickedFolderAndACancelEmptiesTheBox) {
   desktop.folderAnswer.clear();  // cancelled
   Button("浏览")->click();
   EXPECT_TRUE(saveRoot->text().isEmpty());
+}
+
+// The picker opens where the box points when that is a folder: one chosen before, or typed.
+TEST_F(MainWindowHandlers, BrowseOpensThePickerInTheSaveLocationOrElseTheHomeFolder) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("下载/dl")));
+  QFile file(root.path() + QStringLiteral("/a-file"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  const QString dl = root.path() + QStringLiteral("/下载/dl");
+  // A relative save location lies under the current folder, as the jobs take it.
+  struct CurrentFolder {
+    QString earlier = QDir::currentPath();
+    ~CurrentFolder() { QDir::setCurrent(earlier); }
+  } restored;
+  ASSERT_TRUE(QDir::setCurrent(root.path()));
+  struct Case {
+    QString box;
+    QString start;
+  } cases[] = {
+      {dl, dl},
+      {dl + QStringLiteral("/"), dl},
+      {QStringLiteral("下载/dl"), dl},
+      {QString(), QDir::homePath()},
+      {root.path() + QStringLiteral("/missing"), QDir::homePath()},
+      {root.path() + QStringLiteral("/a-file"), QDir::homePath()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box.toStdString());
+    desktop.pickerStartFolders.clear();
+    desktop.folderAnswer = c.box;  // the user confirms the folder shown
+    saveRoot->setText(c.box);
+    Button("浏览")->click();
+    ASSERT_EQ(desktop.pickerStartFolders.size(), 1);
+    EXPECT_EQ(desktop.pickerStartFolders[0].toStdString(), c.start.toStdString());
+  }
 }
 
 TEST_F(MainWindowHandlers, OpenAccountFolderOpensSaveRootFollowedByTheQqNumber) {
@@ -126,6 +167,7 @@ TEST_F(MainWindowHandlers, BlogListClicksAndTheTwoLabelsReachTheCheckMarkHandler
 }
 
 TEST_F(MainWindowHandlers, MinimisingHidesTheWindowAndTheTrayBringsItBackRestoredAndCentred) {
+  desktop.systemTray = true;
   window.setWindowState(Qt::WindowMinimized);
   Settle();
   EXPECT_FALSE(window.isVisible());
@@ -138,6 +180,55 @@ TEST_F(MainWindowHandlers, MinimisingHidesTheWindowAndTheTrayBringsItBackRestore
   const QPoint delta = window.frameGeometry().center() - centre;
   EXPECT_LE(std::abs(delta.x()), 1);
   EXPECT_LE(std::abs(delta.y()), 1);
+}
+
+// A hidden window without a tray icon would be lost: nothing could show it again.
+TEST_F(MainWindowHandlers, WithoutATrayMinimisingLeavesTheWindowOnTheTaskbar) {
+  desktop.systemTray = false;
+  window.setWindowState(Qt::WindowMinimized);
+  Settle();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(window.isMinimized());
+
+  window.setWindowState(Qt::WindowNoState);  // restored from the taskbar
+  Settle();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_FALSE(window.isMinimized());
+}
+
+// 查看更新 and 关于程序 live in the tray menu; the window offers them too, for desktops without
+// a tray, on a right click wherever no control has a menu of its own.
+TEST_F(MainWindowHandlers, RightClickOnTheWindowOffersUpdateAndAbout) {
+  desktop.systemTray = false;
+  QMenu* menu = window.WindowMenu();
+  ASSERT_NE(menu, nullptr);
+  QStringList items;
+  for (QAction* a : menu->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  EXPECT_EQ(items, (QStringList{"查看更新", "-", "关于程序"}));
+
+  for (const char* name : {"标签1", "分组框1", "状态条1", "超级列表框_相册"}) {
+    SCOPED_TRACE(name);
+    QWidget* target = window.findChild<QWidget*>(QString::fromUtf8(name));
+    ASSERT_NE(target, nullptr);
+    if (auto* list = qobject_cast<QAbstractScrollArea*>(target)) target = list->viewport();
+    const QPoint at(4, 4);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+  }
+
+  menu->actions().first()->trigger();
+  ASSERT_EQ(desktop.opened.size(), 1u);
+  EXPECT_EQ(desktop.opened[0], QUrl(QString::fromStdString(ProgramPage("releases"))));
+  QString title;
+  WhenModalOpens closer([&title](QWidget* w) {
+    title = w->windowTitle();
+    w->close();
+  });
+  menu->actions().last()->trigger();
+  ASSERT_TRUE(closer.Opened());
+  EXPECT_EQ(title, QStringLiteral("关于 砚溪QQ日志下载器"));
 }
 
 TEST_F(MainWindowHandlers, RestoringOrMovingLeavesTheWindowShown) {

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include "support/ProxyEnvironment.h"
 #include "support/TestOverride.h"
 
 namespace {
@@ -197,7 +198,8 @@ class PageFetchTest : public ::testing::Test {
   httplib::Server server_;
   std::thread thread_;
   int port_ = 0;
-  TestOverride<NetLimits> limits_;  // the test's own limits
+  TestOverride<NetLimits> limits_;      // the test's own limits
+  ProxyEnvironment directConnections_;  // whatever proxy the machine names
 
   std::mutex seenMutex_;
   int hits_ = 0;

@@ -2,6 +2,7 @@
 // its number rule and messages, and a video of the sample space streamed, listed and saved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -381,6 +382,39 @@ TEST_F(OpenVideoWindowTest, AnAccountFolderThatCannotBeMadeIsSaidBeforeTheWindow
   EXPECT_EQ(OpenFromRow(1), std::nullopt);
   ASSERT_EQ(desktop_.messages.size(), 1);
   EXPECT_TRUE(desktop_.messages[0].startsWith(QStringLiteral("无法创建保存目录")));
+}
+
+// What the player box says before the media framework's own words: no Latin letter (the
+// framework speaks English).
+QString BeforeDetail(const QString& note) {
+  return note.left(note.indexOf(QStringLiteral("（详细信息：")));
+}
+bool HasLatinLetter(const QString& s) {
+  return std::any_of(s.begin(), s.end(),
+                     [](QChar c) { return c.isLetter() && c.unicode() < 0x80; });
+}
+
+TEST(VideoPlayerBoxTest, PlayerErrorsAreSaidInChineseWithTheFrameworksWordsOnlyAfter) {
+  VideoPlayerBox box;
+  const QMediaPlayer::Error errors[] = {QMediaPlayer::ResourceError, QMediaPlayer::FormatError,
+                                        QMediaPlayer::NetworkError,
+                                        QMediaPlayer::AccessDeniedError};
+  QStringList notes;
+  for (QMediaPlayer::Error error : errors) {
+    SCOPED_TRACE(error);
+    emit box.Player()->errorOccurred(error, QStringLiteral("Internal data stream error."));
+    const QString note = box.Note();
+    notes << BeforeDetail(note);
+    EXPECT_TRUE(note.startsWith(QStringLiteral("本机无法播放这段视频："))) << note.toStdString();
+    EXPECT_TRUE(note.endsWith(QStringLiteral("（详细信息：Internal data stream error.）")))
+        << note.toStdString();
+    EXPECT_FALSE(HasLatinLetter(BeforeDetail(note))) << note.toStdString();
+  }
+  notes.removeDuplicates();
+  EXPECT_EQ(notes.size(), 4) << "each kind of failure says its own reason";
+
+  emit box.Player()->errorOccurred(QMediaPlayer::FormatError, QString());
+  EXPECT_FALSE(box.Note().contains(QStringLiteral("详细信息"))) << "no empty detail";
 }
 
 // ---- with the sample space ------------------------------------------------------------------

@@ -543,6 +543,37 @@ TEST_F(BrokenCompiler, CrashIsTriedAgainAndToldByItsError) {
   }
 }
 
+// A compiler killed by a signal has crashed as surely as one dead of an exception: the run is
+// tried again (without the search, which is what crashes most), and the book is made.
+TEST_F(BrokenCompiler, CompilerKilledByASignalIsTriedAgain) {
+  if (QStandardPaths::findExecutable("chmcmd").isEmpty()) GTEST_SKIP() << "chmcmd missing";
+  const QString script = Script(
+      "chmcmd killed once", "if [ \"$n\" -lt 1 ]; then kill -SEGV $$; fi\nexec chmcmd \"$@\"\n");
+  BuildWith(script);
+  EXPECT_EQ(Calls(script), 2);
+  ASSERT_EQ(desktop.messages.size(), 1);
+  EXPECT_TRUE(desktop.messages[0].startsWith(kDone)) << desktop.messages[0].toStdString();
+  EXPECT_TRUE(fs::is_regular_file(Native(G("小明的日志.chm"))));
+  ExpectProjectFilesGone();
+}
+
+// A compile that runs past the time limit would do so again: it is ended and not run again, with
+// or without the search.
+TEST_F(BrokenCompiler, CompileThatRunsPastTheLimitIsNotRunAgain) {
+  const QString script = Script("chmcmd never ending", "exec sleep 60\n");
+  ChmcmdCompiler compiler(script, 300);
+  ProgramWideScope<ChmCompiler> inForce(compiler);
+  Download("20001");
+  Build();
+  EXPECT_EQ(Calls(script), 1);
+  ASSERT_EQ(desktop.messages.size(), 1);
+  EXPECT_TRUE(desktop.messages[0].startsWith(
+      QStringLiteral("CHM电子书未能生成：CHM编译器出错。\n编译超过")))
+      << desktop.messages[0].toStdString();
+  EXPECT_FALSE(fs::exists(Native(G("小明的日志.chm"))));
+  ExpectProjectFilesGone();
+}
+
 // The first run of each project has its address layout fixed (personality ADDR_NO_RANDOMIZE),
 // the layout under which chmcmd compiled every project we tried.
 TEST_F(BrokenCompiler, FirstRunHasAFixedAddressLayout) {

@@ -433,3 +433,135 @@ TEST(DownloadTallyTest, MostCommonReasonFirstMetOnATie) {
 }
 
 }  // namespace
+
+namespace {
+
+// The waits between tries grow: the back-off doubles after each network failure.
+TEST_F(DownloadTest, BackOffDoublesBetweenRetries) {
+  Limits().networkRetries = 3;
+  Limits().backoff = 80ms;
+  space.SetFault(jpegPath, sample::Fault::CutMidBody, 3);
+  const DownloadOutcome out = DownloadFile(Request(jpegPath));
+  EXPECT_EQ(out.status, DownloadStatus::Saved) << out.reason;
+  const auto times = space.RequestTimes(jpegPath);
+  ASSERT_EQ(times.size(), 4u);
+  for (std::size_t i = 1; i < times.size(); ++i) {
+    const auto expected = 80ms * (1 << (i - 1));  // 80, 160, 320 ms
+    EXPECT_GE(times[i] - times[i - 1], expected - 5ms) << "wait before try " << i + 1;
+  }
+}
+
+// A page answered "503, come back in a second" is asked again after that second, and its host is
+// held back for every request of the engine meanwhile, pictures and pages alike.
+TEST_F(DownloadTest, UnavailablePageWithRetryAfterHoldsItsHostBack) {
+  Engine engine;
+  space.SetRetryAfter(1);
+  const std::string page = "/cgi-bin/blognew/blog_output_data?uin=20001&blogid=20001001";
+  space.SetFault(page, sample::Fault::Unavailable, 1);
+  QFuture<DownloadOutcome> asked = engine.Submit(PageRequest(space.Url(page)));
+  // Once the refusal has come, another request to the host waits for its time too.
+  for (int i = 0; i < 2000 && space.CountRequests(page) == 0; ++i) std::this_thread::sleep_for(1ms);
+  for (int i = 0; i < 2000 && EngineProbe::NotBefore(EngineProbe::Gate(engine),
+                                                     HostOf(space.BaseUrl() + "/")) ==
+                                  std::chrono::steady_clock::time_point{};
+       ++i)
+    std::this_thread::sleep_for(1ms);
+  QFuture<DownloadOutcome> other = engine.Submit(Request(jpegPath));
+  asked.waitForFinished();
+  other.waitForFinished();
+
+  const DownloadOutcome answer = asked.result();
+  EXPECT_EQ(answer.status, DownloadStatus::Fetched) << answer.reason;
+  EXPECT_EQ(answer.attempts, 2);
+  EXPECT_EQ(TextFromBytes(answer.body).find("未找到"), std::string::npos);
+  const auto pageTimes = space.RequestTimes(page);
+  ASSERT_EQ(pageTimes.size(), 2u);
+  EXPECT_GE(pageTimes[1] - pageTimes[0], 950ms);
+  const auto pictureTimes = space.RequestTimes(jpegPath);
+  ASSERT_EQ(pictureTimes.size(), 1u);
+  EXPECT_GE(pictureTimes[0] - pageTimes[0], 950ms) << "the host was asked again too early";
+  EXPECT_EQ(EngineProbe::Allowed(EngineProbe::Gate(engine), HostOf(space.BaseUrl() + "/")),
+            Limits().parallelRequests / 2);
+}
+
+// A stop ends a request at every stage: before it starts, while it waits for its host, during
+// the transfer (within a second) and during the wait before a retry; nothing is kept.
+TEST_F(DownloadTest, StopEndsTheRequestAtEveryStage) {
+  {
+    SCOPED_TRACE("before it starts");
+    StopSignal stop;
+    stop.Stop();
+    const DownloadOutcome out = DownloadFile(Request(jpegPath), nullptr, &stop);
+    EXPECT_EQ(out.status, DownloadStatus::Stopped);
+    EXPECT_EQ(space.CountRequests(jpegPath), 0u);
+  }
+  {
+    SCOPED_TRACE("during a stalled transfer");
+    Limits().stallSeconds = 30;
+    space.SetFault(jpegPath, sample::Fault::Stall, 1);
+    auto stop = std::make_shared<StopSignal>();
+    Engine engine;
+    QFuture<DownloadOutcome> running = engine.Submit(Request(jpegPath), stop);
+    for (int i = 0; i < 2000 && space.CountRequests(jpegPath) == 0; ++i)
+      std::this_thread::sleep_for(1ms);
+    const auto stopped = std::chrono::steady_clock::now();
+    stop->Stop();
+    running.waitForFinished();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 1500ms);
+    EXPECT_EQ(running.result().status, DownloadStatus::Stopped);
+    EXPECT_EQ(Entries(), std::set<std::string>{}) << "the temporary file is gone";
+  }
+  {
+    SCOPED_TRACE("in the wait before a retry");
+    space.ClearLog();
+    Limits().backoff = 10s;
+    space.SetFault(jpegPath, sample::Fault::CutMidBody, 1);
+    auto stop = std::make_shared<StopSignal>();
+    Engine engine;
+    QFuture<DownloadOutcome> running = engine.Submit(Request(jpegPath), stop);
+    for (int i = 0; i < 2000 && space.CountRequests(jpegPath) == 0; ++i)
+      std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(50ms);  // into the wait
+    const auto stopped = std::chrono::steady_clock::now();
+    stop->Stop();
+    running.waitForFinished();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 1s);
+    EXPECT_EQ(running.result().status, DownloadStatus::Stopped);
+    EXPECT_EQ(space.CountRequests(jpegPath), 1u) << "no try after the stop";
+  }
+}
+
+// The engine's end stops what it still runs, streams included: the program does not wait for a
+// long transfer to end.
+TEST_F(DownloadTest, EngineEndsWithoutWaitingForItsTransfers) {
+  space.SetBytesPerSecond(5000);  // the video takes ten seconds
+  const std::string large = "/video/20001/20001003_0.flv";
+  std::vector<QFuture<DownloadOutcome>> running;
+  const auto ended = [&] {
+    Engine engine;
+    running.push_back(engine.Stream(Request(large, "stream.bin")));
+    running.push_back(engine.Submit(Request(large, "file.bin"), std::make_shared<StopSignal>()));
+    for (int i = 0; i < 2000 && space.CountRequests(large) < 2; ++i)
+      std::this_thread::sleep_for(1ms);
+    return std::chrono::steady_clock::now();
+  }();
+  EXPECT_LT(std::chrono::steady_clock::now() - ended, 2s);
+  for (QFuture<DownloadOutcome>& f : running) EXPECT_EQ(f.result().status, DownloadStatus::Stopped);
+  EXPECT_EQ(Entries(), std::set<std::string>{}) << "no partial file";
+}
+
+// Connections stay open between requests to the same host, and closing them makes the next
+// request open a new one.
+TEST_F(DownloadTest, ConnectionsAreReusedUntilClosed) {
+  CloseIdleConnections();
+  space.ClearLog();
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(DownloadFile(Request(jpegPath, ("f" + std::to_string(i)).c_str())).status,
+              DownloadStatus::Saved);
+  EXPECT_EQ(space.Connections(), 1u);
+  CloseIdleConnections();
+  EXPECT_EQ(DownloadFile(Request(jpegPath, "again")).status, DownloadStatus::Saved);
+  EXPECT_EQ(space.Connections(), 2u);
+}
+
+}  // namespace

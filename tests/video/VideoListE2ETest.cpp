@@ -129,6 +129,20 @@ TEST_F(VideoListE2ETest, FullPagesAskForOneMorePageThenEnd) {
   }
 }
 
+// A title list that answers its first page whatever the offset ends at the page that repeats the
+// one before it: the articles are listed once, and the pass does not go on for ever.
+TEST_F(VideoListE2ETest, TitleListRepeatingItsPageEnds) {
+  const sample::Account& account = Must("20020");
+  ASSERT_TRUE(account.repeatsTitlePages);
+  List("20020");
+  EXPECT_EQ(Requests(kTitleList).size(), 2u);
+  EXPECT_EQ(window.titleList->RowCount(), 15);
+  EXPECT_EQ(Requests(kArticle).size(), 15u);
+  EXPECT_EQ(Rows(), (std::vector<VideoRow>{{"1", account.articles[2].title,
+                                            space.Url(account.articles[2].videos[0])}}));
+  EXPECT_EQ(desktop.messages, QStringList{CountMessage(1)});
+}
+
 TEST_F(VideoListE2ETest, PageTwoNumbersFrom16AndTwoPlayersGiveTwoRowsOfOneTitle) {
   const sample::Account& account = Must("20030");
   List("20030");

@@ -13,6 +13,7 @@
 #include <QMediaPlayer>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 #include "app/WidgetTestSupport.h"
@@ -537,6 +538,58 @@ TEST_F(VideoStreamTest, AFailedStreamIsSaidInTheBox) {
   EXPECT_TRUE(window_->PlayerBox()->Note().contains(QStringLiteral("视频加载失败")));
   window_->RescanCache();
   EXPECT_EQ(window_->NameList()->count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Closing the window ends its stream at once: nothing of the video is left in the cache, and
+// nothing is still being written.
+TEST_F(VideoStreamTest, ClosingTheWindowEndsItsStreamAndLeavesNoPartialFile) {
+  const std::string path = "/video/20001/20001006_1.flv";
+  space_.SetBytesPerSecond(4000);  // half a minute for the whole file
+  VideoAddress() = space_.Url(path);
+  Open();
+  VideoPlayerBox* box = window_->PlayerBox();
+  ASSERT_TRUE(box->Streaming());
+  for (int i = 0; i < 2000 && space_.CountRequests(path) == 0; ++i)
+    QCoreApplication::processEvents();
+  QThread::msleep(300);  // some of the body is in the temporary file now
+  const auto closed = std::chrono::steady_clock::now();
+  window_.reset();
+  while (!CacheFilesBeingWritten().empty() &&
+         std::chrono::steady_clock::now() - closed < std::chrono::seconds(5))
+    QThread::msleep(10);
+  EXPECT_TRUE(CacheFilesBeingWritten().empty());
+  EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(2));
+  std::vector<std::string> left;
+  for (const auto& e : fs::recursive_directory_iterator(cache_)) left.push_back(e.path().string());
+  EXPECT_TRUE(left.empty()) << left.front();
+}
+
+// A window that opens empties the cache of its video files, but never a file another window's
+// stream is still writing (whatever lies at its name now would be replaced by the whole video).
+TEST_F(VideoStreamTest, OpeningAWindowSparesTheFileAnotherStreamIsWriting) {
+  const std::string slow = "/video/20001/20001006_1.flv";
+  space_.SetBytesPerSecond(30000);  // a few seconds for the whole file
+  VideoAddress() = space_.Url(slow);
+  Open();
+  auto first = std::move(window_);
+  ASSERT_TRUE(first->PlayerBox()->Streaming());
+  PutCached("20001006_1[1].flv", "what lies at the name for now");
+  PutCached("old[1].flv");
+
+  VideoAddress() = space_.Url("/video/20001/20001003_0.flv");
+  Open();
+  EXPECT_TRUE(fs::exists(cache_ / "20001006_1[1].flv")) << "deleted under the other stream";
+  EXPECT_FALSE(fs::exists(cache_ / "old[1].flv"));
+
+  // Once the first stream ends, its file is the whole video.
+  window_.swap(first);
+  ASSERT_TRUE(WaitCached()) << window_->PlayerBox()->LastOutcome().reason;
+  EXPECT_EQ(Slurp(cache_ / "20001006_1[1].flv"), *sample::FileBytes(slow));
+  first.reset();
 }
 
 }  // namespace

@@ -19,13 +19,14 @@
 
 class BenchSetup {
  public:
-  // qq: the account; saveRoot: empty for a temporary folder.
+  // qq: the account; saveRoot: empty for a temporary folder; connectionDelayMs: what a new
+  // connection costs before its first answer.
   BenchSetup(int& argc, char** argv, const std::string& qq, int latencyMs,
-             const QString& saveRoot = QString())
+             const QString& saveRoot = QString(), int connectionDelayMs = 0)
       : app_((qputenv("QT_QPA_PLATFORM", "offscreen"), argc), argv),
         qq_(qq),
         account_(sample::FindAccount(qq)),
-        space_(sample::SampleOptions{latencyMs, 0}) {
+        space_(sample::SampleOptions{latencyMs, 0, connectionDelayMs}) {
     if (!account_) {
       std::fprintf(stderr, "no sample account %s\n", qq.c_str());
       return;

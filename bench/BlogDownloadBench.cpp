@@ -1,8 +1,10 @@
 // The whole blog download of a large sample account against the sample space, every answer
-// delayed by a fixed latency. Prints the wall time, the requests, and the ratio to the bound
-// that the parallel requests allow (requests x latency / parallel requests).
+// delayed by a fixed latency and every new connection by what its handshake would cost. Prints
+// the wall time, the requests, the connections opened, and the ratio to the bound that the
+// parallel requests allow with connections opened once (requests x latency / parallel requests
+// + one connection's cost).
 //
-//   blog_download_bench [latency ms = 20] [QQ number = 20300]
+//   blog_download_bench [latency ms = 20] [QQ number = 20300] [connection ms = 20]
 //
 // Fails (exit 1) when a page or picture is requested other than exactly once, or the download
 // does not report completion. Meant for accounts whose pictures all differ, such as 20300: a
@@ -28,7 +30,8 @@
 int main(int argc, char** argv) {
   const int latencyMs = argc > 1 ? std::atoi(argv[1]) : 20;
   const std::string qq = argc > 2 ? argv[2] : "20300";
-  BenchSetup setup(argc, argv, qq, latencyMs);
+  const int connectionMs = argc > 3 ? std::atoi(argv[3]) : 20;
+  BenchSetup setup(argc, argv, qq, latencyMs, QString(), connectionMs);
   if (!setup.Ready()) return 2;
   const sample::Account* account = &setup.Account();
   sample::SampleSpace& space = setup.Space();
@@ -52,13 +55,15 @@ int main(int argc, char** argv) {
     if (n != 1) ++repeated;
   const std::size_t pageRequests = space.CountRequests("/cgi-bin/blognew/blog_output_data");
   const std::size_t pictureRequests = space.CountRequests("/pic/");
-  const double boundMs = static_cast<double>(log.size()) * latencyMs / Limits().parallelRequests;
+  const double boundMs =
+      static_cast<double>(log.size()) * latencyMs / Limits().parallelRequests + connectionMs;
 
   std::printf("account %s: %zu articles, %zu pictures\n", qq.c_str(), account->articles.size(),
               pictures);
-  std::printf("latency %d ms, parallel requests %d\n", latencyMs, Limits().parallelRequests);
-  std::printf("requests %zu (pages %zu, pictures %zu), repeated %d\n", log.size(), pageRequests,
-              pictureRequests, repeated);
+  std::printf("latency %d ms, %d ms per new connection, parallel requests %d\n", latencyMs,
+              connectionMs, Limits().parallelRequests);
+  std::printf("requests %zu (pages %zu, pictures %zu), repeated %d, new connections %zu\n",
+              log.size(), pageRequests, pictureRequests, repeated, space.Connections());
   std::printf("wall %.0f ms, bound %.0f ms, ratio %.2f\n", wallMs, boundMs,
               boundMs > 0 ? wallMs / boundMs : 0.0);
 

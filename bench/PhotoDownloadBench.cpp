@@ -1,8 +1,13 @@
 // The photo download of a large sample account against the sample space, every answer delayed by
-// a fixed latency, and in the same run aria2c fetching the same addresses with the same number of
-// parallel connections. Prints both times, their ratio (ours / aria2c) and our peak memory.
+// a fixed latency and every new connection by what its handshake would cost, and in the same run
+// aria2c fetching the same addresses with the same number of parallel connections. Prints both
+// times, their ratio (ours / aria2c), our ratio to the bound with connections opened once
+// (photos x latency / parallel requests + one connection's cost), and our peak memory.
 //
-//   photo_download_bench [latency ms = 20] [QQ number = 20400]
+//   photo_download_bench [latency ms = 20] [QQ number = 20400] [connection ms = 20]
+//
+// With account 20500 (20 000 small photos) it shows the memory of a download at scale:
+//   photo_download_bench 0 20500 0
 //
 // Fails (exit 1) when a photo is requested other than exactly once, a file is missing or differs
 // from what the server sends, the download does not report completion, or aria2c fails.
@@ -59,7 +64,8 @@ int FileCount(const QString& root) {
 int main(int argc, char** argv) {
   const int latencyMs = argc > 1 ? std::atoi(argv[1]) : 20;
   const std::string qq = argc > 2 ? argv[2] : "20400";
-  BenchSetup setup(argc, argv, qq, latencyMs);
+  const int connectionMs = argc > 3 ? std::atoi(argv[3]) : 20;
+  BenchSetup setup(argc, argv, qq, latencyMs, QString(), connectionMs);
   if (!setup.Ready()) return 2;
   const sample::Account* account = &setup.Account();
   sample::SampleSpace& space = setup.Space();
@@ -86,6 +92,7 @@ int main(int argc, char** argv) {
   const double memoryAfter = PeakMiB();
 
   const std::vector<std::string> log = space.RequestLog();
+  const std::size_t connections = space.Connections();
   std::map<std::string, int> times;
   for (const std::string& r : log) ++times[r];
   int repeated = 0;
@@ -123,9 +130,15 @@ int main(int argc, char** argv) {
   const int ariaFiles = FileCount(ariaDir);
 
   std::printf("account %s: %zu albums, %d photos\n", qq.c_str(), account->albums.size(), photos);
-  std::printf("latency %d ms, parallel requests %d\n", latencyMs, Limits().parallelRequests);
-  std::printf("ours:   %.0f ms, %zu requests, repeated %d, files wrong or missing %d\n", ourMs,
-              log.size(), repeated, wrong);
+  std::printf("latency %d ms, %d ms per new connection, parallel requests %d\n", latencyMs,
+              connectionMs, Limits().parallelRequests);
+  std::printf(
+      "ours:   %.0f ms, %zu requests, %zu new connections, repeated %d, files wrong or missing "
+      "%d\n",
+      ourMs, log.size(), connections, repeated, wrong);
+  const double boundMs =
+      static_cast<double>(photos) * latencyMs / Limits().parallelRequests + connectionMs;
+  std::printf("bound %.0f ms, ratio %.2f\n", boundMs, boundMs > 0 ? ourMs / boundMs : 0.0);
   std::printf("aria2c: %.0f ms, %zu requests, %d files, exit %d\n", ariaMs, ariaRequests, ariaFiles,
               ariaExit);
   std::printf("ratio (ours / aria2c) %.2f\n", ariaMs > 0 ? ourMs / ariaMs : 0.0);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "net/ProxyRoute.h"
 #include "net/ServiceHosts.h"
@@ -42,47 +43,60 @@ struct Transfer {
   bool stopped = false;
 };
 
-// The connections kept open between transfers, shared by every thread as a browser shares them
-// between its tabs: libcurl's connection and name caches in one share object. Closing them
-// starts a new share; the old one, and its connections, go when its last transfer has ended.
-class SharedConnections {
- public:
-  SharedConnections() : share_(curl_share_init()) {
-    if (!share_) return;
-    curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &SharedConnections::Lock);
-    curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &SharedConnections::Unlock);
-    curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-  }
-  ~SharedConnections() {
-    if (share_) curl_share_cleanup(share_);
-  }
-  SharedConnections(const SharedConnections&) = delete;
-  SharedConnections& operator=(const SharedConnections&) = delete;
-
-  CURLSH* Share() const { return share_; }
-
- private:
-  static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
-    static_cast<SharedConnections*>(user)->mutexes_[data].lock();
-  }
-  static void Unlock(CURL*, curl_lock_data data, void* user) {
-    static_cast<SharedConnections*>(user)->mutexes_[data].unlock();
-  }
-
-  CURLSH* share_;
-  std::mutex mutexes_[CURL_LOCK_DATA_LAST];
+// The connections kept open between transfers: each thread keeps its easy handle, and with it
+// libcurl's cache of that handle's connections, from one transfer to the next, as a browser's
+// worker does. (libcurl cannot share one connection cache between threads safely.) Closing the
+// connections cleans up every idle handle at once and every busy one when its transfer ends.
+struct ThreadHandle {
+  std::mutex mutex;
+  CURL* curl = nullptr;
+  bool busy = false;
+  bool closeWhenDone = false;
 };
 
-std::mutex connectionsMutex;
-std::shared_ptr<SharedConnections> connections;
+std::mutex handlesMutex;
+std::set<ThreadHandle*> handles;
 
-std::shared_ptr<SharedConnections> CurrentConnections() {
-  std::lock_guard lock(connectionsMutex);
-  if (!connections) connections = std::make_shared<SharedConnections>();
-  return connections;
+void Close(ThreadHandle& h) {
+  if (h.curl) curl_easy_cleanup(h.curl);
+  h.curl = nullptr;
+  h.closeWhenDone = false;
 }
+
+// The calling thread's handle, registered while the thread lives.
+class ThreadHandleOwner {
+ public:
+  ThreadHandleOwner() {
+    std::lock_guard lock(handlesMutex);
+    handles.insert(&handle_);
+  }
+  ~ThreadHandleOwner() {
+    std::lock_guard lock(handlesMutex);
+    handles.erase(&handle_);
+    std::lock_guard own(handle_.mutex);
+    Close(handle_);
+  }
+  // The handle for one transfer, its options as new and its connections kept; nullptr when none
+  // can be made.
+  CURL* Acquire() {
+    std::lock_guard lock(handle_.mutex);
+    if (!handle_.curl) handle_.curl = curl_easy_init();
+    handle_.busy = handle_.curl != nullptr;
+    return handle_.curl;
+  }
+  void Release() {
+    std::lock_guard lock(handle_.mutex);
+    handle_.busy = false;
+    // Nothing of the transfer (headers, buffers, callbacks) stays pointed at.
+    if (handle_.curl) curl_easy_reset(handle_.curl);
+    if (handle_.closeWhenDone) Close(handle_);
+  }
+
+ private:
+  ThreadHandle handle_;
+};
+
+thread_local ThreadHandleOwner threadHandle;
 
 bool StartsWithNoCase(std::string_view line, std::string_view prefix) {
   return line.size() >= prefix.size() && curl_strnequal(line.data(), prefix.data(), prefix.size());
@@ -278,9 +292,7 @@ FetchResult FetchStreamed(const Text& rawAddress, const FetchStream& stream) {
   }
 
   const NetLimits limits = Limits();  // a copy: the one in force may change after the start
-  // Held until the handle is gone: the share must outlive every handle that uses it.
-  const std::shared_ptr<SharedConnections> shared = CurrentConnections();
-  CURL* curl = curl_easy_init();
+  CURL* curl = threadHandle.Acquire();
   if (!curl) {
     Fail(result, FetchStatus::ConnectFailed, "连接失败（无法建立请求）");
     return result;
@@ -300,7 +312,6 @@ FetchResult FetchStreamed(const Text& rawAddress, const FetchStream& stream) {
   // do; HTTP/1.1 keeps it by default.
   if (stream.http10) headers = curl_slist_append(headers, "Connection: Keep-Alive");
 
-  if (shared->Share()) curl_easy_setopt(curl, CURLOPT_SHARE, shared->Share());
   curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
   curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);  // the address is used exactly as built
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -345,8 +356,8 @@ FetchResult FetchStreamed(const Text& rawAddress, const FetchStream& stream) {
     Classify(result, CURLE_WRITE_ERROR, t, limits, detail);
   }
 
-  // The connection goes back to the share for the next request to its host.
-  curl_easy_cleanup(curl);
+  // The connection stays open with the thread's handle for its next request to the host.
+  threadHandle.Release();
   curl_slist_free_all(headers);
   return result;
 }
@@ -404,6 +415,12 @@ FetchResult FetchBytesChecked(const Text& address) { return FetchWhole(address, 
 FetchResult FetchPageChecked(const Text& address) { return FetchWhole(address, false); }
 
 void CloseIdleConnections() {
-  std::lock_guard lock(connectionsMutex);
-  connections.reset();
+  std::lock_guard lock(handlesMutex);
+  for (ThreadHandle* h : handles) {
+    std::lock_guard own(h->mutex);
+    if (h->busy)
+      h->closeWhenDone = true;
+    else
+      Close(*h);
+  }
 }

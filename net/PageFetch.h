@@ -67,7 +67,7 @@ struct FetchStream {
 };
 FetchResult FetchStreamed(const Text& address, const FetchStream& stream);
 
-// Every transfer reuses a connection left open by an earlier one to the same host, as browsers do;
+// Every transfer reuses a connection its thread left open to the same host, as browsers do;
 // this closes them all (at once where idle, the others when their transfer ends).
 void CloseIdleConnections();
 

@@ -283,6 +283,9 @@ int SampleSpace::Start(int port) {
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     listening = sock;
   });
+  // Answers go out as they are written, as a web server sends them: without this, the next answer
+  // on a kept connection waits for the client's delayed acknowledgement.
+  server->set_tcp_nodelay(true);
   // Connections stay open for many requests, as a web server's do.
   server->set_keep_alive_timeout(5);
   server->set_keep_alive_max_count(100000);

@@ -2,7 +2,12 @@
 // the sample space on a free port of 127.0.0.1, points the service hosts at it and runs the
 // program, whose status bar then says that it talks to the sample space. The accounts to try are
 // listed in tools/SampleSpace.h.
+//   qzone-downloader-demo [--latency MS] [--connection MS]
+// With a latency per answer (and a cost per new connection) the jobs take as long as on a real
+// line, long enough to watch their progress and to stop them.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "app/StartProgram.h"
 #include "net/ServiceHosts.h"
@@ -10,7 +15,12 @@
 #include "tools/SampleTrial.h"
 
 int main(int argc, char** argv) {
-  sample::SampleSpace space;
+  sample::SampleOptions options;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--latency") == 0) options.latencyMs = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--connection") == 0) options.connectionDelayMs = std::atoi(argv[i + 1]);
+  }
+  sample::SampleSpace space(options);
   const int port = space.Start(0);
   if (port <= 0) {
     std::fprintf(stderr, "the sample space could not start\n");

@@ -1,7 +1,7 @@
-// Saves a picture of the video window with its list filled: qz_video_window_shot <file.png>.
+// Saves a picture of the video window playing, with its list filled: qz_video_window_shot <file.png>.
 // Starts the sample space, lets the window's player stream a sample video into the cache folder,
-// lists it and takes the picture. Run it under a real X server (xvfb-run) so the picture shows
-// what a user sees.
+// lists it and takes the picture a second into the playback. Run it under a real X server
+// (xvfb-run) so the picture shows what a user sees.
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -53,10 +53,13 @@ int main(int argc, char** argv) {
       window.RescanCache();
       window.NameList()->setCurrentRow(0);
       window.NameList()->setFocus();
-      // Let the player report what it can do with the file, then paint.
+      // A second into the playback (or as far as it gets), then paint.
       QEventLoop loop;
       QObject::connect(box->Player(), &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
-      QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+      QObject::connect(box->Player(), &QMediaPlayer::positionChanged, &loop, [&loop](qint64 ms) {
+        if (ms >= 1000) loop.quit();
+      });
+      QTimer::singleShot(5000, &loop, &QEventLoop::quit);
       loop.exec();
       for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
       status = window.grab().save(file) ? 0 : 1;

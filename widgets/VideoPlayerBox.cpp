@@ -139,11 +139,14 @@ VideoPlayerBox::VideoPlayerBox(QWidget* parent) : QWidget(parent) {
   addressLine_ = new QLabel(this);
   addressLine_->setObjectName(QStringLiteral("地址"));
   addressLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  addressLine_->setTextFormat(Qt::PlainText);
   screen_ = new VideoScreen(this);
   screen_->setObjectName(QStringLiteral("画面"));
   noteLine_ = new QLabel(this);
   noteLine_->setObjectName(QStringLiteral("播放状态"));
   noteLine_->setWordWrap(true);
+  // A framework's or a server's words are shown as they are, never read as markup.
+  noteLine_->setTextFormat(Qt::PlainText);
   layout->addWidget(addressLine_);
   layout->addWidget(screen_, 1);
   layout->addWidget(noteLine_);

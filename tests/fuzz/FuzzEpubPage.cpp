@@ -25,8 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (const auto to = ResolvePageReference(parts[1], AsText(parts[2]))) {
     FUZZ_CHECK(!to->empty() && (*to)[0] != '\\');
-    FUZZ_CHECK(to->find("\\..\\") == std::string::npos && !to->starts_with("..\\") && *to != ".." &&
-               !to->ends_with("\\.."));
+    // The parts of the GBK path, split at backslashes that are characters of their own (a trail
+    // byte 0x5C of a double-byte character splits nothing): none may lead upward.
+    std::string part;
+    for (std::size_t i = 0; i <= to->size(); ++i) {
+      if (i == to->size() || (*to)[i] == '\\') {
+        FUZZ_CHECK(part != ".." && part != "." && !part.empty());
+        part.clear();
+        continue;
+      }
+      part += (*to)[i];
+      if (static_cast<unsigned char>((*to)[i]) >= 0x80 && i + 1 < to->size()) part += (*to)[++i];
+    }
   }
   return 0;
 }

@@ -29,18 +29,6 @@ constexpr char kStyle[] =
     ".time { display: block; color: #777; font-size: 12px; }\n"
     ".why { display: block; color: #b00; font-size: 12px; }\n";
 
-// The parts of a GBK path with backslashes; a trail byte 5C is no separator.
-std::vector<Text> PathParts(const Text& path) {
-  std::vector<Text> parts;
-  int from = 1;
-  for (int at = FindText(path, "\\"); at > 0; at = FindText(path, "\\", from)) {
-    parts.push_back(MidText(path, from, at - from));
-    from = at + 1;
-  }
-  parts.push_back(path.substr(static_cast<std::size_t>(from - 1)));
-  return parts;
-}
-
 bool Unreserved(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
          c == '.' || c == '_' || c == '~' || c >= 0x80;

@@ -17,29 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The parts of a GBK path text split at its backslashes; a trail byte 0x5C belongs to its
-// character and splits nothing.
-std::vector<std::string> GbkParts(const Text& path) {
-  std::vector<std::string> parts(1);
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const auto c = static_cast<unsigned char>(path[i]);
-    if (c >= 0x80 && i + 1 < path.size()) {
-      parts.back() += path[i];
-      parts.back() += path[++i];
-    } else if (c == '\\') {
-      parts.emplace_back();
-    } else {
-      parts.back() += path[i];
-    }
-  }
-  return parts;
-}
-
 // The staged place of a file: the staging folder, then the file's GBK bytes as names. The
 // compiler stores these bytes as the e-book's internal names, as ANSI help compilers do.
 std::optional<fs::path> StagedPath(const fs::path& stage, const Text& name) {
   fs::path path = stage;
-  for (const std::string& part : GbkParts(name)) {
+  for (const std::string& part : PathParts(name)) {
     if (part.empty() || part == "." || part == ".." || part.find('/') != std::string::npos)
       return std::nullopt;
     path /= fs::path(part);

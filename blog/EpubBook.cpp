@@ -20,18 +20,6 @@ std::string Numbered(const char* prefix, std::size_t n, std::string_view extensi
   return buffer + std::string(extension);
 }
 
-// The parts of a GBK path with backslashes; a trail byte 5C is no separator.
-std::vector<Text> PathParts(const Text& path) {
-  std::vector<Text> parts;
-  int from = 1;
-  for (int at = FindText(path, "\\"); at > 0; at = FindText(path, "\\", from)) {
-    parts.push_back(MidText(path, from, at - from));
-    from = at + 1;
-  }
-  parts.push_back(path.substr(static_cast<std::size_t>(from - 1)));
-  return parts;
-}
-
 // The pictures of the book, each file once however many pages show it.
 class PictureShelf {
  public:

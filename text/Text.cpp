@@ -138,3 +138,14 @@ Text TextBetweenChecked(std::string_view text, std::string_view left, std::strin
 }
 
 Text DropLastChar(std::string_view text) { return LeftText(text, TextLength(text) - 1); }
+
+std::vector<Text> PathParts(std::string_view path) {
+  std::vector<Text> parts;
+  int from = 1;
+  for (int at = FindText(path, "\\"); at > 0; at = FindText(path, "\\", from)) {
+    parts.push_back(MidText(path, from, at - from));
+    from = at + 1;
+  }
+  parts.push_back(Text(path.substr(static_cast<std::size_t>(from - 1))));
+  return parts;
+}

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 using Text = std::string;   // GBK bytes, no zero byte
 using Bytes = std::string;  // any bytes, as received or written
@@ -36,3 +37,6 @@ Text TextBetweenChecked(std::string_view text, std::string_view left, std::strin
 Text TextBetweenChecked(std::string_view text, std::string_view left, std::string_view right);
 // The text without its last byte.
 Text DropLastChar(std::string_view text);
+// The parts of a path text between its backslashes; a trail byte 0x5C of a double-byte character
+// splits nothing. "a\b\" gives "a", "b" and "".
+std::vector<Text> PathParts(std::string_view path);

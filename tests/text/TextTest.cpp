@@ -138,3 +138,24 @@ TEST(PlainOperations, DropLastCharAndTextFromBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PathPartsTest, SplitsAtBackslashesThatAreCharactersOfTheirOwn) {
+  struct Case {
+    std::string path;
+    std::vector<Text> parts;
+  } cases[] = {
+      {"a\\b\\c", {"a", "b", "c"}},
+      {"", {""}},
+      {"\\a\\", {"", "a", ""}},
+      {"a\\\\b", {"a", "", "b"}},
+      // 0xB8 0x5C is one character: its trail byte is no separator.
+      {"\xB8\x5C..\\x", {"\xB8\x5C..", "x"}},
+      // A lone lead byte at the end is a character of its own.
+      {"a\\\x81", {"a", "\x81"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PathParts(c.path), c.parts) << c.path;
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -16,6 +17,15 @@
 #include "tests/support/TestMainWindow.h"
 #include "tests/support/TestOverride.h"
 #include "tools/SampleSpace.h"
+
+// How long `job` takes, in milliseconds.
+template <class F>
+double TimeMs(F job) {
+  const auto start = std::chrono::steady_clock::now();
+  job();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
 
 class BenchSetup {
  public:

@@ -22,18 +22,6 @@
 #include "tools/SampleSpace.h"
 #include "widgets/QtText.h"
 
-namespace {
-
-template <class F>
-double TimeMs(F job) {
-  const auto start = std::chrono::steady_clock::now();
-  job();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   const std::string qq = argc > 1 ? argv[1] : "20300";
   const QString saveRoot = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();

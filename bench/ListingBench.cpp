@@ -25,13 +25,6 @@
 
 namespace {
 
-template <class F>
-double TimeMs(F job) {
-  const auto start = std::chrono::steady_clock::now();
-  job();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
 
 bool EachOnce(const sample::SampleSpace& space) {
   std::map<std::string, int> times;

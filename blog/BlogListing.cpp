@@ -34,6 +34,7 @@ void FillBlogList(const BlogControls& c, const Text& qq) {
     JobStatus status(c.main.statusBar, QStringLiteral("读取日志列表…"));
     ListingFetches fetches(status);
     const long long count = CutBlogCount(fetches.Fetch(Hosts().blog + CountRequestPath(qq)));
+    status.Count(1, 2);
     if (!fetches.Stopped()) {
       const Text answer = fetches.Fetch(Hosts().blog + ListRequestPath(qq, count));
       rows = CutBlogRows(answer);

@@ -72,7 +72,8 @@ void ListVideos(const VideoControls& c) {
       fetches.FetchInOrder(addresses, [&](std::size_t k, const Text& answer) {
         const int current = static_cast<int>(k);
         titles->SetCurrentRow(current);
-        status.Show(QStringLiteral("查找视频 %1/%2").arg(current + 1).arg(lastNumber));
+        status.SetWhat(QStringLiteral("查找视频"));
+        status.Progress(current + 1, lastNumber);
         Text page = answer;
         const std::vector<Text> found = CutVideoAddresses(page);
         KeepParsed(std::move(page), kPlayerEntryPattern);

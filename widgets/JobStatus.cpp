@@ -126,12 +126,15 @@ JobStatus::~JobStatus() {
 }
 
 void JobStatus::Progress(int done, int total) {
-  if (bar_) {
-    QProgressBar* progress = ProgressOf(bar_);
-    progress->setRange(0, total > 0 ? total : 1);
-    progress->setValue(total > 0 ? done : 1);
-  }
+  Count(done, total);
   Show(QStringLiteral("%1 %2/%3").arg(what_).arg(done).arg(total));
+}
+
+void JobStatus::Count(int done, int total) {
+  if (!bar_) return;
+  QProgressBar* progress = ProgressOf(bar_);
+  progress->setRange(0, total > 0 ? total : 1);
+  progress->setValue(total > 0 ? done : 1);
 }
 
 void JobStatus::Show(const QString& text) {

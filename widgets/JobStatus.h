@@ -23,6 +23,8 @@ class JobStatus {
 
   // Shows "what done/total" with the progress bar at done of total, and lets the window repaint.
   void Progress(int done, int total);
+  // Only the progress bar at done of total, beside whatever text is shown.
+  void Count(int done, int total);
   // Shows a free text, e.g. "读取日志列表…".
   void Show(const QString& text);
   // Another step of the same job: "what" of the progress texts from now on.

@@ -27,6 +27,7 @@
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
+#include "support/ArchiveChecks.h"
 #include "support/SampleRows.h"
 #include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
@@ -363,6 +364,9 @@ void ExpectFailureTold(Job job, Hit hit, const QString& clean, const QString& fa
     case Job::DownloadPhotos:
       if (hit == Hit::UnwritableLocation)
         EXPECT_TRUE(faulted.contains(QStringLiteral("无法创建")));
+      else if (hit == Hit::ZeroByte || hit == Hit::NoMarkers)
+        // Photos are saved as served: nothing failed, and nothing is said to have.
+        EXPECT_FALSE(faulted.contains(QStringLiteral("未能保存")));
       else
         EXPECT_TRUE(faulted.contains(QStringLiteral("未能保存")));
       break;
@@ -430,9 +434,15 @@ TEST_P(FaultSweep, JobUnderFault) {
       continue;
     // The gallery tells what the latest photo download left on disk: written afresh, not kept.
     if (job == Job::DownloadPhotos && path == "相册目录.html") continue;
+    // So do the record and SHA256SUMS, of every file: checked below against what lies there.
+    if (path == "SHA256SUMS" || path == ToUtf8(FileRecordName())) continue;
     EXPECT_TRUE(it->second == bytes) << "changed: " << path;
   }
   if (!blockedTarget.empty()) EXPECT_EQ(Slurp(blockedTarget / "keep.txt"), "mine");
+  // What the network did leaves SHA256SUMS and the record true to the disk (a disk fault puts a
+  // folder of the test's own where a listed file lay).
+  const bool lists = job == Job::ListBlogs || job == Job::ListAlbums || job == Job::ListVideos;
+  if (IsNetworkFault(hit) && !lists) ExpectArchiveConsistent(cleanAccount);
 
   // The outcome told truthfully.
   if (FaultTouches(job, hit)) {
@@ -444,13 +454,11 @@ TEST_P(FaultSweep, JobUnderFault) {
     if (job == Job::DownloadBlogs && hit != Hit::UnwritableLocation)
       count = QStringLiteral("其中 %1 篇日志").arg(one ? 1 : account->articles.size());
     if (job == Job::DownloadPhotos && hit != Hit::UnwritableLocation) {
-      // Two rows of this account share a file with another row (two albums named 旅行) and
-      // are never saved. A photo is bytes without markers: a whole 200 answer is saved as
-      // served.
-      const int colliding = 2;
+      // A photo is bytes without markers: a whole 200 answer is saved as served. Two rows share
+      // a name with another row (two albums named 旅行) and are saved under a numbered one.
       const bool servedAsIs = hit == Hit::ZeroByte || hit == Hit::NoMarkers;
-      const int failed = one ? 1 + colliding : servedAsIs ? colliding : listedPhotos - 3;
-      count = QStringLiteral("其中 %1 张相片未能保存").arg(failed);
+      count = servedAsIs ? QStringLiteral("其中 2 张相片因文件名与另一个相同")
+                         : QStringLiteral("其中 %1 张相片未能保存").arg(one ? 1 : listedPhotos - 3);
     }
     if (job == Job::ExportText && one) count = QStringLiteral("其中 1 个文本文件未能写入");
     EXPECT_TRUE(faulted.contains(count))

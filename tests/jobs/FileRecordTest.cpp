@@ -81,8 +81,7 @@ TEST_F(FileRecordTest, OneEntryPerPathAndNothingOutsideTheFolder) {
   record.EnterWritten(folder + "\\..\\c.jpg", "http://x/4", "above");
   record.EnterWritten(folder, "http://x/5", "the folder itself");
   ASSERT_EQ(record.Entries().size(), 1u);
-  EXPECT_EQ(record.Entries()[0],
-            (RecordEntry{"a.jpg", "http://x/2", 6, Sha256Hex("second")}));
+  EXPECT_EQ(record.Entries()[0], (RecordEntry{"a.jpg", "http://x/2", 6, Sha256Hex("second")}));
 }
 
 // Names sha256sum must escape (a line feed, a carriage return), blanks, GBK names and a trail
@@ -139,9 +138,9 @@ TEST_F(FileRecordTest, DamagedOrMissingRecordIsRebuiltFromSha256sums) {
       paths.insert(e.path);
       if (!e.address.empty()) ++withAddress;
     }
-    const std::set<std::string> expected =
-        c.cGone ? std::set<std::string>{"a.jpg", "b.jpg"}
-                : std::set<std::string>{"a.jpg", "b.jpg", "c.jpg"};
+    const std::set<std::string> expected = c.cGone
+                                               ? std::set<std::string>{"a.jpg", "b.jpg"}
+                                               : std::set<std::string>{"a.jpg", "b.jpg", "c.jpg"};
     EXPECT_EQ(paths, expected);
     EXPECT_EQ(withAddress, c.withAddress);
     EXPECT_EQ(record.Rebuilt(), c.rebuilt);

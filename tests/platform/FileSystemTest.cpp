@@ -74,7 +74,7 @@ TEST(NativePathTest, ConvertsGbkAndBackslashes) {
       // its 5C would be a separator on disk and part of a character everywhere else.
       {"a\\\x80\\b", std::nullopt},
       {"a\\\x80", std::nullopt},
-      {"C:\\dl\\x", std::nullopt},    // a drive means nothing here
+      {"C:\\dl\\x", std::nullopt},  // a drive means nothing here
       {"", std::nullopt},
   };
   for (const Case& c : cases) {

@@ -15,8 +15,6 @@ int DaysInMonth(int y, int m) {
   return m == 2 && IsLeapYear(y) ? 29 : kDays[m - 1];
 }
 
-constexpr char kHex[] = "0123456789abcdef";
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -27,19 +25,9 @@ int HexValue(char c) {
 // '%', the field separator and every control byte as %XX, and with escapeHigh every byte of
 // 0x7F and above: the address holds GBK bytes, or any bytes at all, in a UTF-8 file.
 std::string EscapeField(std::string_view field, bool escapeHigh) {
-  std::string out;
-  out.reserve(field.size());
-  for (char ch : field) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '%' || c < 0x20 || c == 0x7F || (escapeHigh && c > 0x7E)) {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    } else {
-      out += ch;
-    }
-  }
-  return out;
+  return PercentEscape(field, [escapeHigh](unsigned char c) {
+    return c == '%' || c < 0x20 || c == 0x7F || (escapeHigh && c > 0x7E);
+  });
 }
 
 std::optional<std::string> UnescapeField(std::string_view field) {

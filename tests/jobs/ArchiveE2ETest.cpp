@@ -4,12 +4,8 @@
 // service (articles' publish times, photos' upload times).
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QListWidget>
-#include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <memory>
@@ -25,10 +21,10 @@
 #include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
 #include "support/TestOverride.h"
+#include "support/VideoSave.h"
 #include "tools/SampleSpace.h"
 #include "video/VideoTexts.h"
 #include "video/VideoWindow.h"
-#include "widgets/VideoPlayerBox.h"
 
 namespace {
 
@@ -36,17 +32,8 @@ namespace fs = std::filesystem;
 
 class ArchiveE2E : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    // A video cache folder of this process's own: test programs run side by side.
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setApplicationName(
-        QStringLiteral("archive_e2e_test_%1").arg(QCoreApplication::applicationPid()));
-  }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    fs::remove_all(QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString(),
-                   ec);
-  }
+  static void SetUpTestSuite() { UseOwnCacheFolder("archive_e2e_test"); }
+  static void TearDownTestSuite() { RemoveOwnCacheFolder(); }
 
   void SetUp() override {
     ASSERT_GT(space.Start(), 0);
@@ -66,22 +53,11 @@ class ArchiveE2E : public ::testing::Test {
   // The video window on an article's video: streamed into the cache, listed, saved with a
   // double click. The message it showed.
   QString SaveVideo(const sample::Article& article, std::size_t k) {
-    video.reset();
     desktop.messages.clear();
     VideoAccountFolder() = accountFolder;
     VideoTitle() = article.title;
     VideoAddress() = space.Url(article.videos.at(k));
-    video = std::make_unique<VideoWindow>(nullptr);
-    VideoPlayerBox* box = video->PlayerBox();
-    if (!box->StreamEnded()) {
-      QSignalSpy cached(box, &VideoPlayerBox::Cached);
-      if (!box->StreamEnded()) cached.wait(30000);
-    }
-    video->RescanCache();
-    if (video->NameList()->count() != 1) return QStringLiteral("(not listed once)");
-    video->NameList()->setCurrentRow(0);
-    video->SaveCapturedVideo();
-    return desktop.messages.value(0);
+    return SaveFirstListedVideo(video, desktop);
   }
 
   QDateTime Modified(const std::string& relative) const {

@@ -32,6 +32,7 @@
 #include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
 #include "support/TestOverride.h"
+#include "support/VideoSave.h"
 #include "tools/SampleSpace.h"
 #include "video/VideoHandlers.h"
 #include "video/VideoTexts.h"
@@ -140,17 +141,8 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
 
 class FaultSweep : public ::testing::TestWithParam<std::tuple<Job, Hit>> {
  protected:
-  static void SetUpTestSuite() {
-    // A video cache folder of this process's own: test programs run side by side.
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setApplicationName(
-        QStringLiteral("fault_sweep_test_%1").arg(QCoreApplication::applicationPid()));
-  }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    fs::remove_all(QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString(),
-                   ec);
-  }
+  static void SetUpTestSuite() { UseOwnCacheFolder("fault_sweep_test"); }
+  static void TearDownTestSuite() { RemoveOwnCacheFolder(); }
 
   void SetUp() override {
     // Short time-outs: a stalled answer is given up after a second, a huge one after 4 MiB,
@@ -256,17 +248,7 @@ class FaultSweep : public ::testing::TestWithParam<std::tuple<Job, Hit>> {
     VideoAccountFolder() = accountFolder;
     VideoTitle() = account->articles[2].title;
     VideoAddress() = space.Url(account->articles[2].videos.at(0));
-    video = std::make_unique<VideoWindow>(nullptr);
-    VideoPlayerBox* box = video->PlayerBox();
-    if (!box->StreamEnded()) {
-      QSignalSpy spy(box, &VideoPlayerBox::Cached);
-      if (!box->StreamEnded()) spy.wait(30000);
-    }
-    video->RescanCache();
-    if (video->NameList()->count() == 0) return QStringLiteral("(nothing listed) ") + box->Note();
-    video->NameList()->setCurrentRow(0);
-    video->SaveCapturedVideo();
-    return desktop.messages.isEmpty() ? QString() : desktop.messages.back();
+    return SaveFirstListedVideo(video, desktop);
   }
 
   // Puts the disk fault in place; the path the clean run had there is no more compared.

@@ -24,6 +24,7 @@
 #include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
 #include "support/TestOverride.h"
+#include "support/VideoSave.h"
 #include "tools/SampleSpace.h"
 #include "video/VideoHandlers.h"
 #include "video/VideoTexts.h"
@@ -54,16 +55,8 @@ void WriteBytes(const fs::path& p, const std::string& bytes) {
 class VideoWindowTest : public ::testing::Test {
  protected:
   // A cache directory of this process's own: test programs run side by side.
-  static void SetUpTestSuite() {
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setApplicationName(
-        QStringLiteral("video_window_test_%1").arg(QCoreApplication::applicationPid()));
-  }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    fs::remove_all(cache.toStdString(), ec);
-  }
+  static void SetUpTestSuite() { UseOwnCacheFolder("video_window_test"); }
+  static void TearDownTestSuite() { RemoveOwnCacheFolder(); }
 
   void SetUp() override {
     char pattern[] = "/tmp/qz-video-XXXXXX";

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <map>
 
 #include "blog/BlogHandlers.h"
 #include "blog/BlogPages.h"

@@ -8,9 +8,12 @@
 #include "platform/FileSystem.h"
 #include "text/Text.h"
 
+class FileRecord;
 class ReportList;
 
-// Rows 0 .. outcomes.size() - 1 of the photo list with the outcome of each row's download.
+// Rows 0 .. outcomes.size() - 1 of the photo list with the outcome of each row's download; the
+// page is entered in the record when written.
 files::WriteResult WritePhotoGallery(const Text& accountFolder, const Text& qq,
                                      const ReportList& photoList,
-                                     const std::vector<DownloadOutcome>& outcomes);
+                                     const std::vector<DownloadOutcome>& outcomes,
+                                     FileRecord& record);

@@ -2,16 +2,18 @@
 
 #include <algorithm>
 #include <deque>
-#include <map>
 
 #include "blog/BlogHandlers.h"
 #include "blog/BlogPages.h"
 #include "blog/BlogPaths.h"
 #include "jobs/AccountFolderCheck.h"
+#include "jobs/FileRecord.h"
 #include "jobs/MainWindowInputs.h"
 #include "net/Engine.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
+#include "text/ArchiveText.h"
+#include "text/Conversions.h"
 #include "text/PatternScan.h"
 #include "widgets/DesktopEffects.h"
 #include "widgets/JobStatus.h"
@@ -35,7 +37,9 @@ struct CheckedArticle {
   Text number;
   Text title;
   Text category;
+  Text pubTime;
   Text blogId;
+  Text page;  // its page below the account folder
 };
 
 // A picture beside its page, named GIF or jpg after its first bytes.
@@ -82,6 +86,13 @@ QString ReasonLine(const DownloadTally& tally) {
 
 }  // namespace
 
+std::vector<Text> BlogPageNamesOf(const ReportList& blogList) {
+  std::vector<BlogPageKey> rows;
+  for (int r = 0; r < blogList.RowCount(); ++r)
+    rows.push_back({blogList.Cell(r, 0), blogList.Cell(r, 1), blogList.Cell(r, 2)});
+  return BlogPageNames(rows);
+}
+
 void DownloadBlogPages(BlogDownloadJob& job) {
   job.pictureList->DeleteAllRows();
   job.PictureCount = 0;
@@ -89,12 +100,16 @@ void DownloadBlogPages(BlogDownloadJob& job) {
   job.pictures.clear();
 
   const int rowCount = job.blogList->RowCount();
+  const std::vector<Text> pageNames = BlogPageNamesOf(*job.blogList);
   std::vector<CheckedArticle> articles;
   for (int r = 0; r < rowCount; ++r) {
     if (job.blogList->CheckMark(r) != 1) continue;
     articles.push_back({r, job.blogList->Cell(r, 0), job.blogList->Cell(r, 1),
-                        job.blogList->Cell(r, 2), job.blogList->Cell(r, 4)});
+                        job.blogList->Cell(r, 2), job.blogList->Cell(r, 3),
+                        job.blogList->Cell(r, 4), pageNames[r]});
   }
+  // Pictures are named title + index; "日记1" + 0 and "日记" + 10 would share a file.
+  NameGiver pictureNames;
   job.checkedArticles = static_cast<int>(articles.size());
 
   // Pages are fetched a few ahead through the engine and taken in list order, so what is written
@@ -102,11 +117,13 @@ void DownloadBlogPages(BlogDownloadJob& job) {
   const std::size_t ahead = static_cast<std::size_t>(std::max(1, Limits().parallelRequests));
   std::deque<QFuture<DownloadOutcome>> fetches;
   std::size_t submitted = 0;
+  auto addressOf = [&job](const CheckedArticle& a) {
+    return BlogArticleAddress(Hosts().blog, job.qq, a.blogId);
+  };
   auto submitUpTo = [&](std::size_t limit) {
-    for (; submitted < articles.size() && submitted < limit; ++submitted) {
-      Text address = BlogArticleAddress(Hosts().blog, job.qq, articles[submitted].blogId);
-      fetches.push_back(Downloads().Submit(PageRequest(address), job.status->Stop()));
-    }
+    for (; submitted < articles.size() && submitted < limit; ++submitted)
+      fetches.push_back(
+          Downloads().Submit(PageRequest(addressOf(articles[submitted])), job.status->Stop()));
   };
 
   job.status->SetWhat(QStringLiteral("日志"));
@@ -130,7 +147,10 @@ void DownloadBlogPages(BlogDownloadJob& job) {
     SavedBlogPage page;
     page.row = a.row;
     page.title = a.title;
-    page.path = BlogPagePath(job.accountFolder, a.category, a.title, a.number);
+    page.address = addressOf(a);
+    page.pubTime = a.pubTime;
+    page.path = BlogPageFile(job.accountFolder, a.page);
+    page.renamed = a.page != BlogPageRelativePath(a.category, a.title, a.number);
     const int pageIndex = static_cast<int>(job.pages.size());
 
     const std::vector<Text> addresses = PictureAddresses(body);
@@ -139,7 +159,13 @@ void DownloadBlogPages(BlogDownloadJob& job) {
       BlogPictureJob picture;
       picture.page = pageIndex;
       picture.address = address;
-      picture.title = a.title;
+      // The index runs over the whole picture list.
+      const int index = static_cast<int>(job.pictures.size());
+      const Text wanted = InCategory(a.category, PictureStem(a.title, index));
+      const Text given = pictureNames.Give(wanted, Text());
+      picture.renamed = given != wanted;
+      // What follows the category: the title itself may hold a separator (and then gets no path).
+      picture.localStem = a.category.empty() ? given : given.substr(a.category.size() + 1);
       const int row = job.pictureList->InsertRow();
       job.pictureList->SetCell(row, 0, a.number);
       job.pictureList->SetCell(row, 1, a.title);
@@ -157,6 +183,7 @@ void DownloadBlogPages(BlogDownloadJob& job) {
     // An answer without the article (failed, cut, an error page, a throttling notice) is no
     // page: nothing is written over a page saved before, and the row is told as not saved.
     if (page.path && hasArticle) page.written = files::WriteFile(*page.path, page.text);
+    if (page.written) job.record->EnterWritten(*page.path, page.address, page.text);
     job.pageTally.Add(PageOutcome(fetched, hasArticle, page.path.has_value(), page.written));
     job.pages.push_back(std::move(page));
 
@@ -164,7 +191,8 @@ void DownloadBlogPages(BlogDownloadJob& job) {
     for (int k = job.PictureCount - matches; k < job.PictureCount; ++k) {
       BlogPictureJob& picture = job.pictures[k];
       auto pathFor = [&](std::string_view extension) {
-        return BlogPicturePath(job.accountFolder, a.category, a.title, k, extension);
+        return BlogPictureFile(job.accountFolder, InCategory(a.category, picture.localStem),
+                               extension);
       };
       picture.outcome = Downloads().Submit(
           PictureRequest(picture.address, pathFor("GIF"), pathFor("jpg")), job.status->Stop());
@@ -183,6 +211,7 @@ void DownloadBlogPictures(BlogDownloadJob& job) {
   outcomes.reserve(job.pictures.size());
   for (const BlogPictureJob& picture : job.pictures) outcomes.push_back(picture.outcome);
 
+  std::vector<Text> savedPictures(job.pictures.size());
   job.status->SetWhat(QStringLiteral("图片"));
   WaitForDownloads(
       outcomes, *job.status, job.pictureTally, [&](std::size_t k, const DownloadOutcome& outcome) {
@@ -191,38 +220,47 @@ void DownloadBlogPictures(BlogDownloadJob& job) {
         // it from the web.
         if (outcome.status != DownloadStatus::Saved) return;
         const BlogPictureJob& picture = job.pictures[k];
+        job.record->Enter(outcome.savedPath, picture.address, outcome.received, outcome.sha256);
+        savedPictures[k] = outcome.savedPath;
+        const Text localName = JoinTexts({picture.localStem, ".", PictureExtension(outcome.head)});
+        if (picture.renamed && job.renamedPictures++ == 0) job.renamedPicture = localName;
         // The page names the file as a relative address, escaped like the index
         // links so that a title holding '#', '?' or '%' still reaches it.
-        rewrites[picture.page].push_back(
-            {picture.address, EscapeLinkPart(PictureLocalName(picture.title, static_cast<int>(k),
-                                                              PictureExtension(outcome.head)))});
+        rewrites[picture.page].push_back({picture.address, EscapeLinkPart(localName)});
       });
 
-  // Each page file once, from the page last written to it: two rows can give one name, and
-  // the earlier page must not come back over the later one.
-  std::map<Text, std::size_t> lastWritten;
-  for (std::size_t p = 0; p < job.pages.size(); ++p)
-    if (job.pages[p].written) lastWritten[*job.pages[p].path] = p;
-  for (const auto& [path, p] : lastWritten) {
+  // Each page is written once more, pointing at its saved pictures; every row has a page file
+  // of its own.
+  for (std::size_t p = 0; p < job.pages.size(); ++p) {
     SavedBlogPage& page = job.pages[p];
-    if (rewrites[p].empty()) continue;
+    if (!page.written) continue;
+    if (page.renamed && job.renamedPages++ == 0) job.renamedPage = FileNameOf(*page.path);
     Text rewritten = RewritePictureAddresses(page.text, rewrites[p]);
-    if (rewritten == page.text) continue;
-    page.text = std::move(rewritten);
-    files::WriteFile(path, page.text);
+    if (rewritten != page.text && files::WriteFile(*page.path, rewritten)) {
+      page.text = std::move(rewritten);
+      job.record->EnterWritten(*page.path, page.address, page.text);
+    }
+    StampServiceTime(*page.path, page.pubTime);
   }
+  for (std::size_t k = 0; k < job.pictures.size(); ++k)
+    if (!savedPictures[k].empty())
+      StampServiceTime(savedPictures[k], job.pages[job.pictures[k].page].pubTime);
 }
 
 bool WriteBlogIndex(const ReportList& blogList, const Text& accountFolder,
-                    const std::vector<int>* include) {
+                    const std::vector<int>* include, FileRecord* record) {
+  const std::vector<Text> pageNames = BlogPageNamesOf(blogList);
   Text rows;
   for (int r = 0; r < blogList.RowCount(); ++r) {
     if (blogList.CheckMark(r) != 1) continue;
     if (include && std::find(include->begin(), include->end(), r) == include->end()) continue;
     rows += BlogIndexRow(blogList.Cell(r, 0), blogList.Cell(r, 1), blogList.Cell(r, 2),
-                         blogList.Cell(r, 3));
+                         blogList.Cell(r, 3), pageNames[r]);
   }
-  return files::WriteFile(BlogIndexPath(accountFolder), BuildBlogIndex(rows));
+  const Text index = BuildBlogIndex(rows);
+  if (!files::WriteFile(BlogIndexPath(accountFolder), index)) return false;
+  if (record) record->EnterWritten(BlogIndexPath(accountFolder), Text(), index);
+  return true;
 }
 
 QString BlogDownloadMessage(const BlogDownloadJob& job, bool stopped) {
@@ -230,14 +268,18 @@ QString BlogDownloadMessage(const BlogDownloadJob& job, bool stopped) {
   const int failedPages = job.checkedArticles - savedPages;
   const int savedPictures = job.pictureTally.Saved();
   const int failedPictures = job.pictureTally.Failed() + job.pictureTally.Stopped();
+  const QString renamed =
+      SavedUnderAnotherName(job.renamedPages, QStringLiteral("篇日志"), job.renamedPage) +
+      SavedUnderAnotherName(job.renamedPictures, QStringLiteral("张图片"), job.renamedPicture);
   if (stopped)
     return QStringLiteral(
                "日志下载已停止：已保存 %1 篇日志、%2 张图片，未保存 %3 篇日志、%4 张图片")
-        .arg(savedPages)
-        .arg(savedPictures)
-        .arg(failedPages)
-        .arg(failedPictures);
-  QString done = QStringLiteral("日志下载完成！");
+               .arg(savedPages)
+               .arg(savedPictures)
+               .arg(failedPages)
+               .arg(failedPictures) +
+           renamed;
+  QString done = QStringLiteral("日志下载完成！") + renamed;
   if (job.pageTally.Failed() > 0)
     done += QStringLiteral("\n其中 %1 篇日志未能保存%2")
                 .arg(job.pageTally.Failed())
@@ -255,8 +297,11 @@ void DownloadBlogs(const BlogControls& c) {
   if (!accountFolder) return;
 
   BlogDownloadJob job;
+  FileRecord record(*accountFolder);
+  job.record = &record;
   bool stopped = false;
   bool indexWritten = false;
+  files::WriteResult recordSaved;
   {
     JobStatus status(c.main.statusBar, QStringLiteral("日志"));
     job.status = &status;
@@ -273,9 +318,12 @@ void DownloadBlogs(const BlogControls& c) {
     std::vector<int> savedRows;
     for (const SavedBlogPage& page : job.pages)
       if (page.written) savedRows.push_back(page.row);
-    indexWritten = WriteBlogIndex(*blogList, job.accountFolder, stopped ? &savedRows : nullptr);
+    indexWritten =
+        WriteBlogIndex(*blogList, job.accountFolder, stopped ? &savedRows : nullptr, &record);
+    recordSaved = record.Save();
     job.status = nullptr;
   }
   if (!indexWritten && !stopped) return;
-  Desktop().ShowMessage(c.main.window, BlogDownloadMessage(job, stopped));
+  Desktop().ShowMessage(c.main.window,
+                        BlogDownloadMessage(job, stopped) + RecordNotSaved(recordSaved));
 }

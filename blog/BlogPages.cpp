@@ -1,6 +1,7 @@
 #include "blog/BlogPages.h"
 
 #include "platform/Gbk.h"
+#include "text/ArchiveText.h"
 #include "text/Conversions.h"
 #include "text/PatternScan.h"
 
@@ -220,16 +221,31 @@ Text InCategory(const Text& category, const Text& name) {
   return category.empty() ? name : JoinTexts({category, "\\", name});
 }
 
+Text BlogIndexLink(const Text& pageRelativePath) {
+  const Text name = FileNameOf(pageRelativePath);
+  const Text file = EscapeLinkPart(name);
+  if (name.size() == pageRelativePath.size()) return file;
+  const std::string_view category =
+      std::string_view(pageRelativePath).substr(0, pageRelativePath.size() - name.size() - 1);
+  return JoinTexts({EscapeLinkPart(category), "/", file});
+}
+
 Text BlogIndexLink(const Text& category, const Text& title, const Text& number) {
   const Text file = EscapeLinkPart(BlogPageFileName(title, number));
   return category.empty() ? file : JoinTexts({EscapeLinkPart(category), "/", file});
 }
 
+Text BlogIndexRow(const Text& number, const Text& title, const Text& category, const Text& pubTime,
+                  const Text& pageRelativePath) {
+  return JoinTexts({"<tr><td width=5%>", number, "</td><td ><A target=\"_blank\" href=\"",
+                    BlogIndexLink(pageRelativePath), "\">", title, "</a></td><td width=25%>",
+                    category, "</td><td width=25%>", pubTime, "</td></tr>\r\n"});
+}
+
 Text BlogIndexRow(const Text& number, const Text& title, const Text& category,
                   const Text& pubTime) {
-  return JoinTexts({"<tr><td width=5%>", number, "</td><td ><A target=\"_blank\" href=\"",
-                    BlogIndexLink(category, title, number), "\">", title, "</a></td><td width=25%>",
-                    category, "</td><td width=25%>", pubTime, "</td></tr>\r\n"});
+  return BlogIndexRow(number, title, category, pubTime,
+                      InCategory(category, BlogPageFileName(title, number)));
 }
 
 Text BuildBlogIndex(const Text& rows) {
@@ -241,8 +257,10 @@ std::string_view PictureExtension(std::string_view firstBytes) {
 }
 
 Text PictureLocalName(const Text& title, int index, std::string_view extension) {
-  return JoinTexts({title, NumberToText(index), ".", extension});
+  return JoinTexts({PictureStem(title, index), ".", extension});
 }
+
+Text PictureStem(const Text& title, int index) { return title + NumberToText(index); }
 
 Text RewritePictureAddresses(std::string_view page, const std::vector<PictureRewrite>& rewrites) {
   Text text(page);

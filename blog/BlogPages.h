@@ -71,10 +71,16 @@ Text EscapeLinkPart(std::string_view part);
 // article without category (whose page then lies in the account folder itself).
 Text InCategory(const Text& category, const Text& name);
 
-// category + "/" + title + number + ".html", each part escaped: reaches the page written by the
-// page pass from the folder of 目录.html.
+// A page's place below the account folder (category + "\" + file name) as a link from the folder
+// of 目录.html: the category and the file name (after the last separator) each escaped, "/"
+// between them.
+Text BlogIndexLink(const Text& pageRelativePath);
+// The link to category + "\" + title + number + ".html".
 Text BlogIndexLink(const Text& category, const Text& title, const Text& number);
-// One row of 目录.html, ending with CR LF.
+// One row of 目录.html, ending with CR LF, linking to the page the download gave the row
+// (pageRelativePath), or without it to the page named after the row alone.
+Text BlogIndexRow(const Text& number, const Text& title, const Text& category, const Text& pubTime,
+                  const Text& pageRelativePath);
 Text BlogIndexRow(const Text& number, const Text& title, const Text& category, const Text& pubTime);
 // BlogIndexHead + rows + BlogIndexTail.
 Text BuildBlogIndex(const Text& rows);
@@ -83,6 +89,8 @@ Text BuildBlogIndex(const Text& rows);
 std::string_view PictureExtension(std::string_view firstBytes);
 // title + index + "." + extension, e.g. 春游记0.GIF.
 Text PictureLocalName(const Text& title, int index, std::string_view extension);
+// title + index: the picture's name before its extension.
+Text PictureStem(const Text& title, int index);
 
 // One picture of a page: its address in the page and the local name it is saved under.
 struct PictureRewrite {

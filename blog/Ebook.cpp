@@ -26,14 +26,17 @@ constexpr char kContentsTail[] = "\r\n</UL>\r\n</BODY>\r\n</HTML>\r\n";
 
 Text ArticleEntry(const EbookRow& row) {
   return JoinTexts({"<UL><LI> <OBJECT type=\"Text/sitemap\"> <param name=\"Name\" value=\"",
-                    row.title, "\"> <param name=\"Local\" value=\"",
-                    BlogPageRelativePath(row.category, row.title, row.number),
+                    row.title, "\"> <param name=\"Local\" value=\"", PageOf(row),
                     "\"></OBJECT></UL>\r\n"});
 }
 
 bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 }  // namespace
+
+Text PageOf(const EbookRow& row) {
+  return row.page.empty() ? BlogPageRelativePath(row.category, row.title, row.number) : row.page;
+}
 
 Text EbookContentsName() { return ToGbk("内容.hhc"); }
 
@@ -49,9 +52,8 @@ std::vector<Text> EbookCleanUpNames() {
 
 Text EbookStartRow(const EbookRow& row) {
   return JoinTexts({"<tr><td width=5%>", row.number, "</td><td ><A href=\"",
-                    BlogIndexLink(row.category, row.title, row.number), "\">", row.title,
-                    "</a></td><td width=25%>", row.category, "</td><td width=25%>", row.pubTime,
-                    "</td></tr>\r\n"});
+                    BlogIndexLink(PageOf(row)), "\">", row.title, "</a></td><td width=25%>",
+                    row.category, "</td><td width=25%>", row.pubTime, "</td></tr>\r\n"});
 }
 
 Text BuildEbookStartPage(const std::vector<EbookRow>& rows) {
@@ -79,8 +81,7 @@ Text BuildEbookKeywordIndex(const std::vector<EbookRow>& rows) {
   for (const EbookRow& row : rows) {
     entries +=
         JoinTexts({"<LI><OBJECT TYPE=\"text/sitemap\"><PARAM NAME=\"Name\" VALUE=\"", row.title,
-                   "\"><PARAM NAME=\"Local\" VALUE=\"",
-                   BlogPageRelativePath(row.category, row.title, row.number), "\"></OBJECT>\r\n"});
+                   "\"><PARAM NAME=\"Local\" VALUE=\"", PageOf(row), "\"></OBJECT>\r\n"});
   }
   return JoinTexts({"<HTML><HEAD>\r\n</HEAD><BODY><UL>\r\n", entries, "\r\n</UL></BODY></HTML>"});
 }

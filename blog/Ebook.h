@@ -15,7 +15,10 @@ struct EbookRow {
   Text title;
   Text category;
   Text pubTime;
+  Text page;  // its page below the account folder (BlogPageNames); empty: BlogPageRelativePath
 };
+// The row's page below the account folder.
+Text PageOf(const EbookRow& row);
 
 // The project's file names, all in the account folder.
 inline constexpr std::string_view kEbookStartPage = "index.html";
@@ -36,7 +39,7 @@ Text BuildEbookStartPage(const std::vector<EbookRow>& rows);
 // The table of contents of rows sorted by category: a folder entry holding the article where
 // the category differs from the previous row's (the first row's empty category counts as the
 // same), the article alone in a list of its own otherwise. Local values name the page where the
-// page pass put it (BlogPageRelativePath).
+// page pass put it (PageOf).
 Text BuildEbookContents(const std::vector<EbookRow>& rows);
 // The keyword index: one entry per row, in the order given.
 Text BuildEbookKeywordIndex(const std::vector<EbookRow>& rows);

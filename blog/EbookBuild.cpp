@@ -3,12 +3,15 @@
 #include <functional>
 #include <set>
 
+#include "blog/BlogDownload.h"
 #include "blog/BlogHandlers.h"
 #include "blog/BlogPaths.h"
 #include "blog/ChmCompiler.h"
 #include "blog/Ebook.h"
+#include "blog/Epub.h"
 #include "blog/EpubBook.h"
 #include "jobs/AccountFolderCheck.h"
+#include "jobs/FileRecord.h"
 #include "jobs/MainWindowInputs.h"
 #include "net/Engine.h"
 #include "net/ServiceHosts.h"
@@ -24,9 +27,10 @@ namespace {
 std::vector<EbookRow> RowsOf(const ReportList& list) {
   std::vector<EbookRow> rows;
   const int count = list.RowCount();
+  const std::vector<Text> pages = BlogPageNamesOf(list);
   rows.reserve(count);
   for (int r = 0; r < count; ++r)
-    rows.push_back({list.Cell(r, 0), list.Cell(r, 1), list.Cell(r, 2), list.Cell(r, 3)});
+    rows.push_back({list.Cell(r, 0), list.Cell(r, 1), list.Cell(r, 2), list.Cell(r, 3), pages[r]});
   return rows;
 }
 
@@ -41,9 +45,9 @@ std::vector<ChmFile> PagesAndPictures(const Text& accountFolder, const std::vect
   std::set<Text> listed;
   missingPages = 0;
   for (const EbookRow& row : rows) {
-    const auto path = BlogPagePath(accountFolder, row.category, row.title, row.number);
+    const Text name = PageOf(row);
+    const auto path = BlogPageFile(accountFolder, name);
     const auto page = path ? files::ReadFile(*path) : std::nullopt;
-    const Text name = BlogPageRelativePath(row.category, row.title, row.number);
     if (!page) {
       ++missingPages;
       continue;
@@ -112,7 +116,7 @@ QString EbookStoppedMessage() { return QStringLiteral("电子书生成已停止�
 namespace {
 
 // The build itself, while its job runs; the closing message.
-QString Build(const BlogControls& c, const Text& folder, JobStatus& status) {
+QString Build(const BlogControls& c, const Text& folder, JobStatus& status, FileRecord& record) {
   ReportList* blogList = c.blogList;
   const Text qq = QqNumberOf(c.main);
 
@@ -174,6 +178,7 @@ QString Build(const BlogControls& c, const Text& folder, JobStatus& status) {
   status.Show(QStringLiteral("编译电子书…"));
   // Compile returns when the compiler has ended (or was ended by the stop).
   const ChmOutcome outcome = Compiler().Compile(job);
+  if (outcome.status == ChmOutcome::Status::Written) record.EnterAsItLies(job.target, Text());
   if (outcome.status == ChmOutcome::Status::Stopped || status.Stopped())
     return EbookStoppedMessage();
   // The EPUB is made whatever became of the CHM.
@@ -181,6 +186,7 @@ QString Build(const BlogControls& c, const Text& folder, JobStatus& status) {
   const EpubOutcome epub = RunWhilePainting([&folder, &byCategory, &names, &qq] {
     return WriteEpubBook(folder, byCategory, names.nickname, qq);
   });
+  if (epub.written) record.EnterAsItLies(*EpubPath(folder, names.nickname), Text());
   return EbookDoneMessage(outcome, job.compiledName, missingPages, epub);
 }
 
@@ -191,10 +197,12 @@ void BuildChmEbook(const BlogControls& c) {
       ExistingAccountFolder(c.main, QStringLiteral("请先下载日志后再生成电子书！"));
   if (!accountFolder) return;
   QString message;
+  FileRecord record(*accountFolder);
   {
     JobStatus status(c.main.statusBar, QStringLiteral("电子书"));
-    message = Build(c, *accountFolder, status);
+    message = Build(c, *accountFolder, status, record);
   }
+  message += RecordNotSaved(record.Save());
   Desktop().ShowMessage(c.main.window, message);
   // Only once the compiler has ended do the project's files go.
   CleanUp(*accountFolder);

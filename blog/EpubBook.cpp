@@ -119,14 +119,14 @@ EpubOutcome WriteEpubBook(const Text& accountFolder, const std::vector<EbookRow>
   std::map<Text, std::string> pageHrefs;
   long long newest = 0;
   for (const EbookRow& row : rows) {
-    const auto path = BlogPagePath(accountFolder, row.category, row.title, row.number);
+    const Text relative = PageOf(row);
+    const auto path = BlogPageFile(accountFolder, relative);
     const auto facts = path ? files::FactsOf(*path) : std::nullopt;
     auto text = facts ? files::ReadFile(*path) : std::nullopt;
     if (!text) {
       ++outcome.missingPages;
       continue;
     }
-    const Text relative = BlogPageRelativePath(row.category, row.title, row.number);
     // A row that names a page already in the book adds nothing: the navigation follows the
     // reading order.
     auto [it, added] = pageHrefs.emplace(relative, Numbered("p", pages.size() + 1, "xhtml"));

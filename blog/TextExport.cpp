@@ -4,10 +4,12 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "blog/BlogDownload.h"
 #include "blog/BlogHandlers.h"
 #include "blog/BlogPaths.h"
 #include "blog/PlainText.h"
 #include "jobs/AccountFolderCheck.h"
+#include "jobs/FileRecord.h"
 #include "platform/FileSystem.h"
 #include "widgets/DesktopEffects.h"
 #include "widgets/HtmlDocumentAccessor.h"
@@ -61,6 +63,8 @@ void ExportPlainText(const BlogControls& c) {
   int written = 0;
   bool stopped = false;
   const int rowCount = blogList->RowCount();
+  const std::vector<Text> pageNames = BlogPageNamesOf(*blogList);
+  FileRecord record(*accountFolder);
   {
     JobStatus status(c.main.statusBar, QStringLiteral("文本"));
     for (int r = 0; r < rowCount; ++r) {
@@ -70,11 +74,9 @@ void ExportPlainText(const BlogControls& c) {
       }
       blogList->SetCurrentRow(r);
       const Text category = blogList->Cell(r, 2);
-      const Text title = blogList->Cell(r, 1);
-      const Text number = blogList->Cell(r, 0);
       // The page where the download put it; a row without one gets no text file at all, never
       // the text of the page shown before.
-      const std::optional<Text> page = BlogPagePath(*accountFolder, category, title, number);
+      const std::optional<Text> page = BlogPageFile(*accountFolder, pageNames[r]);
       if (!page || !ShowSavedPage(box, *page)) {
         ++withoutPage;
         status.Progress(r + 1, rowCount);
@@ -82,19 +84,24 @@ void ExportPlainText(const BlogControls& c) {
       }
       const Text text = ReadBrowserText(window, box);
       if (auto folder = TextCategoryFolder(*accountFolder, category)) files::CreateFolder(*folder);
-      const std::optional<Text> file = TextFilePath(*accountFolder, category, title, number);
-      if (!file || !files::WriteFile(*file, text))
+      const std::optional<Text> file = TextFileOfPage(*accountFolder, pageNames[r]);
+      if (!file || !files::WriteFile(*file, text)) {
         ++unwritten;
-      else
+      } else {
         ++written;
+        record.EnterWritten(*file, Text(), text);
+        StampServiceTime(*file, blogList->Cell(r, 3));
+      }
       status.Progress(r + 1, rowCount);
     }
   }
+  const QString recordLine = RecordNotSaved(record.Save());
   if (stopped)
     Desktop().ShowMessage(window,
                           QStringLiteral("转换已停止：已写入 %1 个文本文件，%2 篇日志未转换")
-                              .arg(written)
-                              .arg(rowCount - written));
+                                  .arg(written)
+                                  .arg(rowCount - written) +
+                              recordLine);
   else
-    Desktop().ShowMessage(window, ExportDoneMessage(withoutPage, unwritten));
+    Desktop().ShowMessage(window, ExportDoneMessage(withoutPage, unwritten) + recordLine);
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "net/Checksum.h"
 #include "net/PageFetch.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
@@ -132,6 +133,7 @@ DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate,
     std::optional<files::FileReplacement> file;
     std::string head;
     Bytes body;
+    Sha256 hash;  // of this try's body
     FetchStream stream;
     stream.http10 = request.http10;
     stream.maxBodyBytes = request.maxBytes;
@@ -155,6 +157,7 @@ DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate,
         body.append(piece);
         return true;
       }
+      hash.Add(piece);
       return file->Write(piece);
     };
 
@@ -209,6 +212,7 @@ DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate,
         out.reason.clear();
         out.savedPath = destination;
         out.head = std::move(head);
+        out.sha256 = hash.Hex();
         return out;
       }
       case FetchStatus::Declined:

@@ -43,6 +43,7 @@ struct DownloadOutcome {
   int attempts = 0;         // requests made (0 for AlreadyThere and the refusals)
   Text savedPath;           // where the file lies (Saved and AlreadyThere)
   std::string head;         // the first bytes of the saved body (up to 16)
+  std::string sha256;       // of the saved body (Saved), hashed as it arrived; received is its size
   Bytes body;               // a page's answer (keepInMemory)
 
   bool Ok() const {

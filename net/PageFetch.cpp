@@ -12,6 +12,7 @@
 
 #include "net/ProxyRoute.h"
 #include "net/ServiceHosts.h"
+#include "text/Conversions.h"
 
 namespace {
 
@@ -255,20 +256,7 @@ void Classify(FetchResult& result, CURLcode code, const Transfer& t, const NetLi
 }  // namespace
 
 Text RequestAddress(const Text& address) {
-  static const char hex[] = "0123456789ABCDEF";
-  Text out;
-  out.reserve(address.size());
-  for (char c : address) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b <= 0x20 || b == 0x7F) {
-      out += '%';
-      out += hex[b >> 4];
-      out += hex[b & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return PercentEscape(address, [](unsigned char b) { return b <= 0x20 || b == 0x7F; });
 }
 
 bool IsRequestableAddress(const Text& address) {

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
+
 #include <algorithm>
 #include <cerrno>
 #include <functional>
@@ -310,6 +312,44 @@ std::optional<FileFacts> FactsOf(const Text& path) {
   struct stat st;
   if (!native || ::stat(native->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   return FileFacts{static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtime)};
+}
+
+bool SetModifiedTime(const Text& path, const LocalTime& local) {
+  auto native = NativePath(path);
+  if (!native) return false;
+  std::tm tm{};
+  tm.tm_year = local.year - 1900;
+  tm.tm_mon = local.month - 1;
+  tm.tm_mday = local.day;
+  tm.tm_hour = local.hour;
+  tm.tm_min = local.minute;
+  tm.tm_sec = local.second;
+  tm.tm_isdst = -1;  // whatever the zone's rule for that day says
+  const std::time_t when = std::mktime(&tm);
+  if (when == static_cast<std::time_t>(-1)) return false;
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
+  return ::utimensat(AT_FDCWD, native->c_str(), times, 0) == 0;
+}
+
+bool ReadPieces(const Text& path, const std::function<bool(std::string_view)>& take) {
+  auto native = NativePath(path);
+  if (!native) return false;
+  int fd = ::open(native->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  char buffer[65536];
+  while (ok) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    ok = take(std::string_view(buffer, static_cast<std::size_t>(n)));
+  }
+  ::close(fd);
+  return ok;
 }
 
 std::optional<Bytes> ReadFile(const Text& path) {

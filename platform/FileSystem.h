@@ -9,11 +9,13 @@
 // refuses.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "text/ArchiveText.h"
 #include "text/Text.h"
 
 namespace files {
@@ -93,6 +95,12 @@ struct FileFacts {
 };
 // Nothing when the path names no regular file.
 std::optional<FileFacts> FactsOf(const Text& path);
+// Sets the file's modification time to `local` read as the machine's local time; the bytes and
+// the access time stay. False when the time does not exist here or the file cannot be changed.
+bool SetModifiedTime(const Text& path, const LocalTime& local);
+// Hands the file's bytes to `take` piece by piece (memory stays flat for any size); false when
+// the file cannot be read whole or `take` says to stop.
+bool ReadPieces(const Text& path, const std::function<bool(std::string_view)>& take);
 bool CopyFile(const Text& from, const Text& to);  // replaces `to`
 bool DeleteFile(const Text& path);
 

@@ -50,3 +50,20 @@ Text JoinTexts(std::initializer_list<std::string_view> parts) {
   for (auto p : parts) out += p;
   return out;
 }
+
+Text PercentEscape(std::string_view bytes, const std::function<bool(unsigned char)>& escaped) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  Text out;
+  out.reserve(bytes.size());
+  for (char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (escaped(c)) {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}

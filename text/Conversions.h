@@ -2,6 +2,7 @@
 // The number and text conversions every part of the program relies on.
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 #include "text/Text.h"
@@ -18,3 +19,6 @@ Text NumberToText(long long n);
 long long TextToInteger(std::string_view t);
 // Joins texts in order without separator.
 Text JoinTexts(std::initializer_list<std::string_view> parts);
+
+// Every byte for which `escaped` holds written as "%XX" (upper-case hex), the others as they are.
+Text PercentEscape(std::string_view bytes, const std::function<bool(unsigned char)>& escaped);

@@ -2,6 +2,7 @@
 // The answer texts of the sample space, built from the account model. Internal to the sample
 // space; the server picks the builder by path and passes the query values.
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -16,9 +17,12 @@ Text BlogSummariesAnswer(std::string_view qq, long pos, long num);
 Text ArticleAnswer(std::string_view qq, std::string_view blogId, const std::string& baseUrl);
 // blog_output_titlelist: at most kTitlesPerPage entries from `from`.
 Text TitleListAnswer(std::string_view qq, long from, long num);
-// fcg_list_album and fcg_list_photo.
-Text AlbumListAnswer(std::string_view qq, const std::string& baseUrl);
-Text PhotoListAnswer(std::string_view qq, std::string_view albumId, const std::string& baseUrl);
+// fcg_list_album and fcg_list_photo. `listedBefore`: the ids of the albums whose photo list was
+// asked for before, which a changing album (Album::relisted) answers differently.
+Text AlbumListAnswer(std::string_view qq, const std::string& baseUrl,
+                     const std::set<Text>& listedBefore = {});
+Text PhotoListAnswer(std::string_view qq, std::string_view albumId, const std::string& baseUrl,
+                     bool listedBefore = false);
 // cgi_get_portrait.fcg for the uins value as received.
 Text PortraitAnswer(std::string_view uins, const std::string& baseUrl);
 

@@ -128,6 +128,15 @@ class AccountBuilder {
     album.photos.push_back(std::move(photo));
   }
 
+  // The last album lists, from its second listing on, these of its photos (0-based), in this
+  // order.
+  void Relist(std::initializer_list<std::size_t> kept) {
+    Album& album = account_.albums.back();
+    std::vector<Photo> later;
+    for (std::size_t k : kept) later.push_back(album.photos.at(k));
+    album.relisted = std::move(later);
+  }
+
   void Close() { account_.closed = true; }
   void RepeatTitlePages() { account_.repeatsTitlePages = true; }
   void SetKeySeparator(std::string separator) { account_.keySeparator = std::move(separator); }
@@ -248,6 +257,19 @@ void AddLinkNamesAccount(Catalogue& c) {
   b.Finish();
 }
 
+// An album that changes between two listings, beside one that does not: a re-run must replace
+// what the names now stand for and keep the rest.
+void AddChangingAlbumAccount(Catalogue& c) {
+  AccountBuilder b(c, "20004", "会变的相册");
+  b.AddAlbum(G("会变的相册"));
+  for (int k = 0; k < 4; ++k) b.AddPhoto(G("照片"));
+  b.Relist({3, 0, 2});  // the second photo deleted, the fourth moved to the front
+  b.AddAlbum(G("不变的相册"));
+  b.AddPhoto(G("风景"));
+  b.AddPhoto(G("风景"));
+  b.Finish();
+}
+
 // n plain articles; every third has a picture, the listed ones have a video.
 void AddCountAccount(Catalogue& c, std::string qq, const char* nickname, int n,
                      std::initializer_list<int> withVideo,
@@ -344,6 +366,7 @@ Catalogue BuildCatalogue() {
   AddTypicalAccount(c);
   AddTrickyAccount(c);
   AddLinkNamesAccount(c);
+  AddChangingAlbumAccount(c);
   AddCountAccount(c, "20015", "十五篇", 15, {15}, {{"风景", 15}});
   // Two full title-list pages; article 16 (first of page 2) holds two players.
   AddCountAccount(c, "20030", "三十篇", 30, {2, 16, 16, 30}, {});
@@ -718,29 +741,40 @@ Text TitleListAnswer(std::string_view qq, long from, long num) {
   return out;
 }
 
-Text AlbumListAnswer(std::string_view qq, const std::string& baseUrl) {
+namespace {
+
+const std::vector<Photo>& PhotosListed(const Album& album, bool listedBefore) {
+  return listedBefore && album.relisted ? *album.relisted : album.photos;
+}
+
+}  // namespace
+
+Text AlbumListAnswer(std::string_view qq, const std::string& baseUrl,
+                     const std::set<Text>& listedBefore) {
   const Account* account = VisibleAccount(qq);
   Text out = "<?xml version=\"1.0\" encoding=\"GBK\" ?>\r\n<data>\r\n<albumnum>" +
              Number(account ? account->albums.size() : 0) + "</albumnum>\r\n";
   if (account) {
     for (const Album& album : account->albums) {
+      const auto& photos = PhotosListed(album, listedBefore.count(album.id) > 0);
       out += "<album>\r\n<id>" + album.id + "</id>\r\n<name>" + album.name +
              "</name>\r\n<desc></desc>\r\n<classid>100</classid>\r\n<pre>" + baseUrl + album.cover +
-             "</pre>\r\n<total>" + Number(album.photos.size()) + "</total>\r\n</album>\r\n";
+             "</pre>\r\n<total>" + Number(photos.size()) + "</total>\r\n</album>\r\n";
     }
   }
   out += "</data>\r\n";
   return out;
 }
 
-Text PhotoListAnswer(std::string_view qq, std::string_view albumId, const std::string& baseUrl) {
+Text PhotoListAnswer(std::string_view qq, std::string_view albumId, const std::string& baseUrl,
+                     bool listedBefore) {
   const Account* account = VisibleAccount(qq);
   Text out = "<?xml version=\"1.0\" encoding=\"GBK\" ?>\r\n<data>\r\n<albumid>" + Text(albumId) +
              "</albumid>\r\n";
   if (account) {
     for (const Album& album : account->albums) {
       if (album.id != albumId) continue;
-      for (const Photo& photo : album.photos) {
+      for (const Photo& photo : PhotosListed(album, listedBefore)) {
         out += "<pic>\r\n<name>" + photo.name + "</name>\r\n<origin_url>" + baseUrl + photo.path +
                "</origin_url>\r\n<url>" + baseUrl + photo.path + "</url>\r\n<uploadtime>" +
                photo.uploadTime + "</uploadtime>\r\n</pic>\r\n";

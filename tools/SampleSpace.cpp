@@ -78,6 +78,21 @@ struct SampleSpace::Impl {
   std::vector<std::string> log;
   std::vector<std::chrono::steady_clock::time_point> arrivals;  // of each logged request
   std::map<std::string, FaultRule> faults;
+  // The albums (by QQ number and album id) whose photo list was asked for.
+  mutable std::set<std::pair<std::string, std::string>> photosListed;
+
+  // Whether the album's photo list was asked for before; marks it as asked.
+  bool ListedBefore(const std::string& qq, const std::string& albumId) const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return !photosListed.insert({qq, albumId}).second;
+  }
+  std::set<Text> AlbumsListedBefore(const std::string& qq) const {
+    std::lock_guard<std::mutex> lock(mutex);
+    std::set<Text> ids;
+    for (const auto& [number, id] : photosListed)
+      if (number == qq) ids.insert(id);
+    return ids;
+  }
 
   std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port); }
 
@@ -123,10 +138,14 @@ struct SampleSpace::Impl {
               TitleListAnswer(req.get_param_value("uin"), NumberParam(req, "from", 0),
                               NumberParam(req, "num", kTitlesPerPage))};
     if (path == "/fcgi-bin/fcg_list_album")
-      return {200, kXml, AlbumListAnswer(req.get_param_value("uin"), base)};
+      return {200, kXml,
+              AlbumListAnswer(req.get_param_value("uin"), base,
+                              AlbumsListedBefore(req.get_param_value("uin")))};
     if (path == "/fcgi-bin/fcg_list_photo")
       return {200, kXml,
-              PhotoListAnswer(req.get_param_value("uin"), req.get_param_value("albumid"), base)};
+              PhotoListAnswer(
+                  req.get_param_value("uin"), req.get_param_value("albumid"), base,
+                  ListedBefore(req.get_param_value("uin"), req.get_param_value("albumid")))};
     if (path == "/fcg-bin/cgi_get_portrait.fcg")
       return {200, kScript, PortraitAnswer(req.get_param_value("uins"), base)};
     if (path.starts_with("/large/")) return {200, "application/octet-stream", std::string()};

@@ -51,6 +51,10 @@ struct Album {
   Text name;                  // <name>; two albums of an account may share it
   std::string cover;          // <pre> is Url(cover)
   std::vector<Photo> photos;  // <total> is their number
+  // An album that changes between two listings: its photo list answers `photos` to the first
+  // request and these to every later one (of the same running sample space), as after the owner
+  // deleted and re-ordered photos; <total> follows.
+  std::optional<std::vector<Photo>> relisted;
 };
 
 struct Article {
@@ -84,6 +88,10 @@ struct Account {
 //          blanks, quotes, "..", "\", "/"; videos in its first two articles
 //   20003  album and photo names that mean something in a link ('#', '?', '%', quotes, '&',
 //          '<', blanks), all of them good file names; no articles
+//   20004  an album that changes between two listings: 会变的相册 lists four photos all named 照片
+//          (files 照片1.jpg .. 照片4.jpg) the first time and, from the second request of its photo
+//          list on, only the fourth, first and third, in that order, so 照片1.jpg and 照片2.jpg
+//          then stand for other photos; 不变的相册 stays as it is; no articles
 //   20010  summaries whose keys are separated by a lone line feed
 //   20015  exactly 15 articles (one full title-list page); a video in article 15
 //   20030  exactly 30 articles (two full pages); videos in articles 2, 16 (two players) and 30

@@ -41,14 +41,20 @@ Text CopyNumber(int listedCount, int chosen) {
   return listedCount < 2 ? Text() : NumberToText(chosen + 1);
 }
 
+Text CopyExtension(const Text& displayName) { return RightText(displayName, kExtensionBytes); }
+
 std::optional<Text> CopyPath(const Text& accountFolder, const Text& title, const Text& number,
                              const Text& displayName) {
   // The title comes from the network: it may name a subfolder (which then has to exist), never a
   // place outside the video folder.
-  return files::SafeJoin(VideoFolderOf(accountFolder),
-                         title + number + RightText(displayName, kExtensionBytes));
+  return files::SafeJoin(VideoFolderOf(accountFolder), title + number + CopyExtension(displayName));
 }
 
 Text SavedMessage() { return ToGbk("下载成功"); }
+
+Text SavedAsMessage(const Text& fileName) {
+  return SavedMessage() + ToGbk("\n视频目录中原来的文件名已是另一个视频，这个视频另存为“") +
+         fileName + ToGbk("”");
+}
 
 Text SaveFailedMessage() { return ToGbk("下载失败，可能视频未加载完成，请稍后再试"); }

@@ -41,12 +41,17 @@ Text VideoFolderOf(const Text& accountFolder);
 // chosen item's position counted from 1.
 Text CopyNumber(int listedCount, int chosen);
 
-// VideoFolderOf(accountFolder) + "\" + title + number + the last 4 bytes of the display name;
+// The extension a copy gets: the last 4 bytes of the display name (".flv").
+Text CopyExtension(const Text& displayName);
+// VideoFolderOf(accountFolder) + "\" + title + number + CopyExtension(displayName);
 // nothing when the title would lead out of the video folder (a ".." part, a leading backslash, a
 // drive) or cannot be a path here at all.
 std::optional<Text> CopyPath(const Text& accountFolder, const Text& title, const Text& number,
                              const Text& displayName);
 
 // The two messages of a save.
-Text SavedMessage();       // "下载成功"
+Text SavedMessage();  // "下载成功"
+// "下载成功", and on a line of its own that the copy's name already held another video and the
+// copy was saved as fileName (GBK) instead.
+Text SavedAsMessage(const Text& fileName);
 Text SaveFailedMessage();  // "下载失败，可能视频未加载完成，请稍后再试"

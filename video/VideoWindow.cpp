@@ -7,7 +7,10 @@
 #include <QListWidget>
 #include <QTimer>
 
+#include "jobs/FileRecord.h"
+#include "net/Checksum.h"
 #include "platform/FileSystem.h"
+#include "text/ArchiveText.h"
 #include "ui_VideoWindow.h"
 #include "video/CacheScan.h"
 #include "video/VideoTexts.h"
@@ -43,6 +46,24 @@ bool LiesIn(const Text& path, const Text& folder) {
   if (ec) return false;
   const auto [end, _] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
   return end == root.end();
+}
+
+// Where the copy of source goes: path, unless a different video lies there (one saved from another
+// address, or other bytes); then the first numbered name ("title (2).flv") free for it. The same
+// video saved again replaces its copy.
+Text CopyTarget(const FileRecord& record, const Text& path, const Text& extension,
+                const Text& address, const Text& source) {
+  const Text base = path.substr(0, path.size() - extension.size());
+  std::optional<std::optional<FileDigest>> sourceDigest;
+  for (int k = 1;; ++k) {
+    const Text candidate = NumberedName(base, extension, k);
+    if (!files::Exists(candidate) || record.Holds(candidate, address)) return candidate;
+    if (files::IsFolder(candidate)) continue;
+    if (!sourceDigest) sourceDigest = RunWhilePainting([source] { return DigestOfFile(source); });
+    const std::optional<FileDigest> there =
+        RunWhilePainting([candidate] { return DigestOfFile(candidate); });
+    if (*sourceDigest && there && there->sha256 == (*sourceDigest)->sha256) return candidate;
+  }
 }
 
 Text ItemText(QListWidget* list, int i) {
@@ -127,13 +148,26 @@ void VideoWindow::SaveCapturedVideo() {
   const int s = names_->currentRow();
   const int count = names_->count();
   bool saved = false;
+  Text copy;
+  Text wanted;
+  QString recordLine;
   if (s >= 0 && s < count) {
     const Text source = ItemText(paths_, s);
-    const auto target =
-        CopyPath(VideoAccountFolder(), VideoTitle(), CopyNumber(count, s), ItemText(names_, s));
+    const Text name = ItemText(names_, s);
+    const auto target = CopyPath(VideoAccountFolder(), VideoTitle(), CopyNumber(count, s), name);
     // A file still arriving would give a truncated copy reported as a success.
-    if (target && !source.empty() && !CacheFileBeingWritten(source))
-      saved = RunWhilePainting([source, to = *target] { return files::CopyFile(source, to); });
+    if (target && !source.empty() && !CacheFileBeingWritten(source)) {
+      FileRecord record(VideoAccountFolder());
+      // Where the copy comes from: the video's address, or the cached file when there is none.
+      const Text from = VideoAddress().empty() ? source : VideoAddress();
+      wanted = *target;
+      copy = CopyTarget(record, wanted, CopyExtension(name), from, source);
+      saved = RunWhilePainting([source, copy] { return files::CopyFile(source, copy); });
+      if (saved && record.EnterAsItLies(copy, from)) recordLine = RecordNotSaved(record.Save());
+    }
   }
-  Desktop().ShowMessage(this, ToQString(saved ? SavedMessage() : SaveFailedMessage()));
+  const Text message = !saved           ? SaveFailedMessage()
+                       : copy == wanted ? SavedMessage()
+                                        : SavedAsMessage(FileNameOf(copy));
+  Desktop().ShowMessage(this, ToQString(message) + recordLine);
 }

@@ -5,10 +5,15 @@
 
 #include <algorithm>
 
+#include <QDateTime>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -18,6 +23,7 @@
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
+#include "support/ArchiveChecks.h"
 #include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
 #include "support/TestOverride.h"
@@ -26,6 +32,8 @@
 #include "widgets/QtText.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const QString kRefusal = QStringLiteral("请先输入QQ号码并选择保存位置");
 const QString kConfirm = QStringLiteral(
@@ -93,16 +101,19 @@ class PhotoDownloadE2E : public ::testing::Test {
     DownloadPhotos(window.Albums());
   }
 
-  // The photos of the given albums with their file names, the first row of a file name winning.
+  // The photos of the given albums with their file names: the first row of a file name keeps
+  // it, the n-th gets " (n)" before ".jpg".
   std::vector<ExpectedPhoto> Expected(const std::vector<int>& albums) const {
     std::vector<ExpectedPhoto> out;
-    std::set<std::string> seen;
+    std::map<std::string, int> seen;
     for (int k : albums) {
       const sample::Album& a = account->albums[k];
       for (std::size_t j = 0; j < a.photos.size(); ++j) {
-        std::string file =
-            ToUtf8(a.name) + "/" + ToUtf8(a.photos[j].name) + std::to_string(j + 1) + ".jpg";
-        if (seen.insert(file).second) out.push_back({file, a.photos[j].path});
+        const std::string stem =
+            ToUtf8(a.name) + "/" + ToUtf8(a.photos[j].name) + std::to_string(j + 1);
+        const int n = ++seen[stem];
+        out.push_back(
+            {stem + (n > 1 ? " (" + std::to_string(n) + ")" : "") + ".jpg", a.photos[j].path});
       }
     }
     return out;
@@ -117,11 +128,12 @@ class PhotoDownloadE2E : public ::testing::Test {
   std::set<std::string> FilesOf(const std::vector<ExpectedPhoto>& photos) const {
     std::set<std::string> files = {AccountPrefix() + "相册目录.html"};
     for (const ExpectedPhoto& p : photos) files.insert(AccountPrefix() + p.file);
-    return files;
+    return WithRecord(files, AccountPrefix());
   }
   std::optional<Bytes> Read(const std::string& fileUtf8) const {
     return files::ReadFile(accountFolder + "\\" + ReplaceAll(ToGbk(fileUtf8), "/", "\\"));
   }
+  std::filesystem::path accountNative() const { return *files::NativePath(accountFolder); }
   QUrl AccountUrl() const {
     return QUrl::fromLocalFile(
         QDir(tmp.path() + "/dl" + QString::fromStdString(account->qq)).absolutePath());
@@ -177,25 +189,162 @@ TEST_F(PhotoDownloadE2E, EveryPhotoOnceWithTheServersBytesThenTheMessageThenTheF
   EXPECT_EQ(window.photoList->CurrentRow(), 56);
 }
 
+// The links of 相册目录.html to the photos, in the order the gallery shows them, decoded.
+std::vector<std::string> GalleryLinks(const std::string& gallery) {
+  std::vector<std::string> links;
+  const std::string start = "<figure><a href=\"";
+  for (std::size_t at = gallery.find(start); at != std::string::npos;
+       at = gallery.find(start, at + 1)) {
+    const std::size_t from = at + start.size();
+    links.push_back(QUrl::fromPercentEncoding(QByteArray::fromStdString(gallery.substr(
+                                                  from, gallery.find('"', from) - from)))
+                        .toStdString());
+  }
+  return links;
+}
+
 TEST_F(PhotoDownloadE2E, FileNamesAndSameNamedAlbumsSharingOneFolder) {
   List("20001");
   Download();
   // 旅行 twice: one folder; the second 旅行's IMG_00011.jpg and IMG_00022.jpg are the first's
-  // names, so those two rows keep the first album's files and are told as not saved.
-  const std::set<std::string> expected = {
-      "dl20001/旅行/IMG_00011.jpg", "dl20001/旅行/IMG_00022.jpg", "dl20001/旅行/IMG_00033.jpg",
-      "dl20001/旅行/IMG_00044.jpg", "dl20001/家人/全家福1.jpg",   "dl20001/家人/生日 聚会2.jpg",
-      "dl20001/家人/IMG_00013.jpg", "dl20001/相册目录.html"};
+  // names, so those two rows are saved as IMG_00011 (2).jpg and IMG_00022 (2).jpg.
+  const std::set<std::string> expected = WithRecord(
+      {"dl20001/旅行/IMG_00011.jpg", "dl20001/旅行/IMG_00022.jpg", "dl20001/旅行/IMG_00033.jpg",
+       "dl20001/旅行/IMG_00044.jpg", "dl20001/旅行/IMG_00011 (2).jpg",
+       "dl20001/旅行/IMG_00022 (2).jpg", "dl20001/家人/全家福1.jpg", "dl20001/家人/生日 聚会2.jpg",
+       "dl20001/家人/IMG_00013.jpg", "dl20001/相册目录.html"},
+      "dl20001/");
   EXPECT_EQ(FilesUnder(tmp.path()), expected);
-  for (const ExpectedPhoto& p : Expected(AllAlbums()))
+  const std::vector<ExpectedPhoto> photos = Expected(AllAlbums());
+  for (const ExpectedPhoto& p : photos)
     EXPECT_EQ(Read(p.file), sample::FileBytes(p.path)) << p.file;
-  // Whole files only: each is exactly one of the bodies its rows point at.
-  EXPECT_EQ(Read("旅行/IMG_00011.jpg"), sample::FileBytes(account->albums[0].photos[0].path));
-  EXPECT_EQ(space.CountRequests("/photo/"), 7u);
-  EXPECT_EQ(desktop.messages,
-            (QStringList{kConfirm, QStringLiteral("下载完成\n其中 2 张相片未能保存，最常见的原因："
-                                                  "与另一张相片的文件名相同")}));
+  EXPECT_EQ(Read("旅行/IMG_00011 (2).jpg"), sample::FileBytes(account->albums[2].photos[0].path));
+  EXPECT_EQ(space.CountRequests("/photo/"), 9u);
+  EXPECT_EQ(
+      desktop.messages,
+      (QStringList{kConfirm, QStringLiteral("下载完成\n其中 2 张相片因文件名与另一个相同，另存为"
+                                            "带编号的名字，如“IMG_00011 (2).jpg”")}));
   EXPECT_EQ(desktop.opened, std::vector<QUrl>{AccountUrl()});
+  // The gallery links every photo to its own file: the two 旅行 share one section, the first's
+  // photos before the second's.
+  std::vector<std::string> inGallery;
+  for (int k : {0, 2, 1})
+    for (const ExpectedPhoto& p : photos)
+      if (p.path.find(ToUtf8(account->albums[k].id)) != std::string::npos)
+        inGallery.push_back(p.file);
+  EXPECT_EQ(GalleryLinks(Read("相册目录.html").value_or("")), inGallery);
+  ExpectArchiveConsistent(accountNative());
+}
+
+// Each saved photo carries its upload time (上传时间, local time) as its modification time; one
+// whose time cannot be read keeps the time it was saved, and a photo already there keeps its
+// time on the next press.
+TEST_F(PhotoDownloadE2E, PhotosCarryTheirUploadTime) {
+  List("20057");
+  const QString unreadable = QStringLiteral("上传于很久以前");
+  window.photoList->SetCell(5, 3, FromQString(unreadable));
+  const auto before = QDateTime::currentDateTime().addSecs(-2);
+  Download();
+  const std::vector<ExpectedPhoto> photos = Expected(AllAlbums());
+  ASSERT_EQ(photos.size(), 57u);
+  auto modified = [this](const std::string& file) {
+    return QFileInfo(tmp.path() + "/dl20057/" + QString::fromStdString(file)).lastModified();
+  };
+  for (int row = 0; row < 57; ++row) {
+    const QDateTime time = modified(photos[row].file);
+    if (row == 5) {
+      EXPECT_GE(time, before);
+      continue;
+    }
+    const QDateTime upload = QDateTime::fromString(ToQString(window.photoList->Cell(row, 3)),
+                                                   QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    ASSERT_TRUE(upload.isValid()) << row;
+    EXPECT_EQ(time, upload) << photos[row].file;
+    EXPECT_EQ(Read(photos[row].file), sample::FileBytes(photos[row].path));
+  }
+  // Pressed again, nothing is fetched or touched.
+  const QDateTime kept = modified(photos[5].file);
+  Download();
+  EXPECT_TRUE(space.RequestLog().empty());
+  EXPECT_EQ(modified(photos[5].file), kept);
+  EXPECT_EQ(modified(photos[0].file), QDateTime::fromString(ToQString(window.photoList->Cell(0, 3)),
+                                                            QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+// Account 20004's album 会变的相册 lists four photos named 照片 the first time, then only the
+// fourth, first and third: its names now stand for other photos. A second press fetches exactly
+// the photos whose name changed hands and leaves every file holding the photo its name stands
+// for; the unchanged album is not fetched again.
+TEST_F(PhotoDownloadE2E, AlbumChangedBetweenTwoListingsLeavesEveryNameHoldingItsPhoto) {
+  List("20004");
+  const sample::Album& changing = account->albums[0];
+  ASSERT_TRUE(changing.relisted);
+  ASSERT_EQ(PhotoTotal(), 6);
+  Download();
+  EXPECT_EQ(desktop.messages.value(1), kDone);
+  for (int j = 0; j < 4; ++j)
+    EXPECT_EQ(Read("会变的相册/照片" + std::to_string(j + 1) + ".jpg"),
+              sample::FileBytes(changing.photos[j].path));
+
+  List("20004");  // the album has changed since
+  ASSERT_EQ(PhotoTotal(), 5);
+  Download();
+  const std::vector<sample::Photo>& now = *changing.relisted;
+  // 照片1.jpg was the first photo and is now the fourth, 照片2.jpg the second and is now the
+  // first; 照片3.jpg is the third as before.
+  std::vector<std::string> requested = space.RequestLog();
+  std::sort(requested.begin(), requested.end());
+  std::vector<std::string> changedHands = {now[0].path, now[1].path};
+  std::sort(changedHands.begin(), changedHands.end());
+  EXPECT_EQ(requested, changedHands);
+  for (std::size_t j = 0; j < now.size(); ++j) {
+    const std::string file = "会变的相册/照片" + std::to_string(j + 1) + ".jpg";
+    EXPECT_EQ(Read(file), sample::FileBytes(now[j].path)) << file;
+    EXPECT_EQ(
+        QFileInfo(tmp.path() + "/dl20004/" + QString::fromStdString(file)).lastModified(),
+        QDateTime::fromString(ToQString(now[j].uploadTime), QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+        << file;
+  }
+  // The file no row names now is left as it was: nothing is deleted.
+  EXPECT_EQ(Read("会变的相册/照片4.jpg"), sample::FileBytes(changing.photos[3].path));
+  EXPECT_EQ(desktop.messages.value(1),
+            QStringLiteral("下载完成\n其中 3 张相片已在目录中，没有重新下载"));
+  ExpectArchiveConsistent(accountNative());
+}
+
+// A record that is damaged or gone never stops a download: what it cannot vouch for is fetched
+// again, and the record and SHA256SUMS come out whole.
+TEST_F(PhotoDownloadE2E, DamagedOrMissingRecordIsRebuiltAndNeverStopsTheDownload) {
+  List("20015");
+  Download();
+  const fs::path folder = accountNative();
+  const fs::path record = folder / ToUtf8(FileRecordName());
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+    std::size_t fetched;  // photos fetched again
+  } cases[] = {
+      {"record cut in a line", [&] { fs::resize_file(record, fs::file_size(record) - 30); }, 1},
+      {"record of garbage", [&] { std::ofstream(record) << "\x01\x02 nothing\tof\tuse\n"; }, 15},
+      {"record gone", [&] { fs::remove(record); }, 15},
+      {"record and SHA256SUMS gone",
+       [&] {
+         fs::remove(record);
+         fs::remove(folder / "SHA256SUMS");
+       },
+       15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.damage();
+    Download();
+    EXPECT_EQ(space.CountRequests("/photo/"), c.fetched);
+    EXPECT_TRUE(desktop.messages.value(1).startsWith(kDone))
+        << desktop.messages.value(1).toStdString();
+    for (const ExpectedPhoto& p : Expected(AllAlbums()))
+      EXPECT_EQ(Read(p.file), sample::FileBytes(p.path)) << p.file;
+    ExpectArchiveConsistent(folder);
+  }
 }
 
 TEST_F(PhotoDownloadE2E, DoubleClickedAlbumIsAllThatIsDownloaded) {
@@ -213,7 +362,7 @@ TEST_F(PhotoDownloadE2E, HostileNamesWriteNothingOutsideTheAccountFolder) {
   Download();
   // ".." and "斜/杠" as album names and "..\..\evil" as a photo name get no file; the rest goes on.
   EXPECT_EQ(FilesUnder(tmp.path()),
-            (std::set<std::string>{"dl20002/带 空格/照片 一1.jpg", "dl20002/相册目录.html"}));
+            WithRecord({"dl20002/带 空格/照片 一1.jpg", "dl20002/相册目录.html"}, "dl20002/"));
   EXPECT_EQ(Read("带 空格/照片 一1.jpg"), sample::FileBytes(account->albums[0].photos[0].path));
   EXPECT_EQ(space.CountRequests("/photo/"), 1u);
   EXPECT_EQ(desktop.messages,
@@ -261,7 +410,7 @@ TEST_F(PhotoDownloadE2E, SecondPressFetchesOnlyWhatIsMissing) {
   Download();
   EXPECT_EQ(desktop.messages.value(1),
             QStringLiteral("下载完成\n其中 2 张相片未能保存，最常见的原因：HTTP 404"));
-  EXPECT_EQ(FilesUnder(tmp.path()).size(), 56u);
+  EXPECT_EQ(FilesUnder(tmp.path()).size(), 58u);  // with the gallery, the record and SHA256SUMS
 
   space.ClearFaults();
   Download();
@@ -288,7 +437,7 @@ TEST_F(PhotoDownloadE2E, NoPhotosStillCreatesTheFolderTellsAndOpens) {
   ASSERT_EQ(PhotoTotal(), 0);
   Download();
   EXPECT_TRUE(QDir(tmp.path() + "/dl20000").exists());
-  EXPECT_EQ(FilesUnder(tmp.path()), (std::set<std::string>{"dl20000/相册目录.html"}));
+  EXPECT_EQ(FilesUnder(tmp.path()), WithRecord({"dl20000/相册目录.html"}, "dl20000/"));
   EXPECT_TRUE(space.RequestLog().empty());
   EXPECT_EQ(desktop.messages, (QStringList{kConfirm, kDone}));
   EXPECT_EQ(desktop.opened, std::vector<QUrl>{AccountUrl()});

@@ -18,6 +18,7 @@
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
+#include "support/ArchiveChecks.h"
 #include "support/SampleRows.h"
 #include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
@@ -159,7 +160,7 @@ TEST_F(BlogDownloadE2E, NoCheckedRowWritesAnIndexOfHeadAndTail) {
   EXPECT_TRUE(space.RequestLog().empty());
   EXPECT_EQ(window.pictureList->RowCount(), 0);
   EXPECT_EQ(Read(G("目录.html")), BlogIndexHead() + BlogIndexTail());
-  EXPECT_EQ(FilesOnDisk(), (std::set<std::string>{"dl20001/目录.html"}));
+  EXPECT_EQ(FilesOnDisk(), WithRecord({"dl20001/目录.html"}, "dl20001/"));
 }
 
 // The typical account with one article left unchecked.
@@ -291,17 +292,19 @@ TEST_F(BlogDownloadE2E, HostileTitlesWriteNothingOutsideTheAccountFolder) {
                    kDone + QStringLiteral("\n其中 3 篇日志未能保存，最常见的原因："
                                           "标题或分类不能用作文件名"
                                           "\n其中 3 张图片未能保存，最常见的原因：保存路径无效")}));
-  EXPECT_EQ(FilesOnDisk(), (std::set<std::string>{
-                               "dl20002/目录.html",
-                               "dl20002/我的 分类/春 游 记1.html",
-                               "dl20002/我的 分类/春 游 记0.jpg",
-                               "dl20002/杂项/全角　空格2.html",
-                               "dl20002/杂项/逗号,标题3.html",
-                               "dl20002/杂项/引号\"标题\"4.html",
-                               "dl20002/杂项/井号#问号?百分%和&5.html",
-                               "dl20002/杂项/井号#问号?百分%和&1.GIF",
-                               "dl20002/杂项/大于>号6.html",
-                           }));
+  EXPECT_EQ(FilesOnDisk(), WithRecord(
+                               {
+                                   "dl20002/目录.html",
+                                   "dl20002/我的 分类/春 游 记1.html",
+                                   "dl20002/我的 分类/春 游 记0.jpg",
+                                   "dl20002/杂项/全角　空格2.html",
+                                   "dl20002/杂项/逗号,标题3.html",
+                                   "dl20002/杂项/引号\"标题\"4.html",
+                                   "dl20002/杂项/井号#问号?百分%和&5.html",
+                                   "dl20002/杂项/井号#问号?百分%和&1.GIF",
+                                   "dl20002/杂项/大于>号6.html",
+                               },
+                               "dl20002/"));
   EXPECT_EQ(window.pictureList->RowCount(), 5);  // still listed
   EXPECT_EQ(space.CountRequests("/pic/"), 2u);
   EXPECT_EQ(space.CountRequests("/cgi-bin/blognew/blog_output_data"), 9u);
@@ -367,8 +370,9 @@ TEST_F(BlogDownloadE2E, ArticleWithoutCategoryLiesInTheAccountFolder) {
   window.blogList->SetCell(0, 2, "");
   Download();
   EXPECT_EQ(desktop.messages, (QStringList{kConfirm, kDone}));
-  EXPECT_EQ(FilesOnDisk(), (std::set<std::string>{"dl20001/目录.html", "dl20001/春游1.html",
-                                                  "dl20001/春游0.jpg", "dl20001/春游1.GIF"}));
+  EXPECT_EQ(FilesOnDisk(), WithRecord({"dl20001/目录.html", "dl20001/春游1.html",
+                                       "dl20001/春游0.jpg", "dl20001/春游1.GIF"},
+                                      "dl20001/"));
   EXPECT_EQ(IndexLinks(), std::vector<std::string>{ToGbk("春游1.html")});
 }
 
@@ -387,8 +391,9 @@ TEST_F(BlogDownloadE2E, PictureCutMidBodyLeavesNoBrokenFileAndIsCounted) {
   EXPECT_EQ(desktop.messages, (QStringList{kConfirm, oneFailed}));
   // A cut is tried again a few times; then the picture counts as lost.
   EXPECT_EQ(space.CountRequests(cut), 1u + Limits().networkRetries);
-  EXPECT_EQ(FilesOnDisk(), (std::set<std::string>{"dl20001/目录.html", "dl20001/生活/春游1.html",
-                                                  "dl20001/生活/春游0.jpg"}));
+  EXPECT_EQ(FilesOnDisk(),
+            WithRecord({"dl20001/目录.html", "dl20001/生活/春游1.html", "dl20001/生活/春游0.jpg"},
+                       "dl20001/"));
   // The page still shows the lost picture from the web.
   EXPECT_NE(Read(page)->find("src=\"" + space.Url(cut) + "\""), std::string::npos);
 
@@ -401,7 +406,7 @@ TEST_F(BlogDownloadE2E, PictureCutMidBodyLeavesNoBrokenFileAndIsCounted) {
   Download();
   EXPECT_EQ(desktop.messages, (QStringList{kConfirm, oneFailed}));
   EXPECT_EQ(Read(gif), sample::FileBytes(cut));
-  EXPECT_EQ(FilesOnDisk().size(), 4u);  // no temporary left behind
+  EXPECT_EQ(FilesOnDisk().size(), 6u);  // no temporary left behind
 }
 
 // An answer without the article is no page: nothing is written (a page saved by an earlier

@@ -4,12 +4,15 @@
 
 #include <QTemporaryDir>
 #include <filesystem>
+#include <map>
 
 #include "blog/BlogHandlers.h"
+#include "blog/Ebook.h"
 #include "net/Download.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
+#include "support/ArchiveChecks.h"
 #include "support/SampleRows.h"
 #include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
@@ -67,15 +70,58 @@ class BlogDownloadFaults : public ::testing::Test {
   Text accountFolder;
 };
 
-// Row 2 titled 日记1 and row 12 titled 日记 both give 日记12.html. The page pass writes row 12's
-// page last; the picture pass must not put row 2's page back over it, whether or not row 12's
-// own pictures arrive.
-TEST_F(BlogDownloadFaults, TwoRowsOfOnePageNameLeaveTheLaterPageWithItsOwnPictures) {
+// The pictures of `page` (below the account folder) as the page names them: each a local file
+// beside it holding the bytes of the article's own picture k, or, when `lost`, the web address.
+void ExpectOwnPictures(const Text& accountFolder, const Text& page, const sample::Article& article,
+                       const sample::SampleSpace& space, bool lost) {
+  SCOPED_TRACE(ToUtf8(page));
+  const std::string text = files::ReadFile(accountFolder + "\\" + page).value_or("");
+  ASSERT_FALSE(text.empty());
+  const Text folder = accountFolder + "\\" + page.substr(0, page.rfind('\\'));
+  std::vector<std::string> sources;
+  for (std::size_t at = text.find("<img src=\""); at != std::string::npos;
+       at = text.find("<img src=\"", at + 1)) {
+    const std::size_t from = at + 10;
+    sources.push_back(text.substr(from, text.find('"', from) - from));
+  }
+  ASSERT_EQ(sources.size(), article.pictures.size());
+  for (std::size_t k = 0; k < sources.size(); ++k) {
+    if (lost) {
+      EXPECT_EQ(sources[k], space.Url(article.pictures[k])) << k;
+      continue;
+    }
+    EXPECT_EQ(files::ReadFile(folder + "\\" + PercentDecode(sources[k])),
+              sample::FileBytes(article.pictures[k]))
+        << sources[k];
+  }
+}
+
+// The rows of 目录.html as the title each shows and the page its link reaches.
+std::map<std::string, Text> IndexTargets(const Text& accountFolder) {
+  const std::string index = files::ReadFile(accountFolder + "\\" + G("目录.html")).value_or("");
+  std::map<std::string, Text> targets;
+  const std::string start = "<A target=\"_blank\" href=\"";
+  for (std::size_t at = index.find(start); at != std::string::npos;
+       at = index.find(start, at + 1)) {
+    const std::size_t from = at + start.size();
+    const std::size_t end = index.find('"', from);
+    const std::size_t title = end + 2;
+    targets[index.substr(title, index.find('<', title) - title)] =
+        ReplaceAll(PercentDecode(index.substr(from, end - from)), "/", "\\");
+  }
+  return targets;
+}
+
+// Row 2 titled 日记1 and row 12 titled 日记 both give 日记12.html. Row 2 keeps the name, row 12's
+// page goes to 日记12 (2).html, each with its own pictures whether or not row 12's arrive, and
+// the index links each row to its own page.
+TEST_F(BlogDownloadFaults, TwoRowsOfOnePageNameKeepBothPagesEachWithItsOwnPictures) {
   for (const bool laterPicturesFail : {true, false}) {
     SCOPED_TRACE(laterPicturesFail);
     ListAccount("20300", [](int row) { return row == 1 || row == 11; });
+    const sample::Article& earlier = account->articles[1];
     const sample::Article& later = account->articles[11];
-    ASSERT_EQ(account->articles[1].pictures.size(), 4u);
+    ASSERT_EQ(earlier.pictures.size(), 4u);
     ASSERT_EQ(later.pictures.size(), 4u);
     window.blogList->SetCell(1, 1, G("日记1"));
     window.blogList->SetCell(11, 1, G("日记"));
@@ -86,33 +132,44 @@ TEST_F(BlogDownloadFaults, TwoRowsOfOnePageNameLeaveTheLaterPageWithItsOwnPictur
       for (const std::string& picture : later.pictures)
         space.SetFault(picture, sample::Fault::NotFound404);
     Download();
-    EXPECT_EQ(LastMessage(),
-              laterPicturesFail
-                  ? kDone + QStringLiteral("\n其中 4 张图片未能保存，最常见的原因：HTTP 404")
-                  : kDone);
+    const QString renamed = QStringLiteral(
+        "\n其中 1 篇日志因文件名与另一个相同，另存为带编号的名字，如“日记12 (2).html”");
+    EXPECT_EQ(
+        LastMessage(),
+        laterPicturesFail
+            ? kDone + renamed + QStringLiteral("\n其中 4 张图片未能保存，最常见的原因：HTTP 404")
+            : kDone + renamed);
 
-    const std::string page = Read(G("生活\\日记12.html")).value_or("");
-    ASSERT_FALSE(page.empty());
-    EXPECT_NE(page.find(G("日记</div>")), std::string::npos);
-    EXPECT_EQ(page.find(G("日记1</div>")), std::string::npos);
-    // Row 12's pictures are rows 4 to 7 of the picture list (JPEG, GIF, PNG, JPEG): shown from
-    // their files, or from the web when they were lost. Row 2's names appear nowhere.
-    const char* own[] = {"\"日记4.jpg\"", "\"日记5.GIF\"", "\"日记6.jpg\"", "\"日记7.jpg\""};
-    for (int k = 0; k < 4; ++k) {
-      EXPECT_EQ(page.find(G(own[k])) != std::string::npos, !laterPicturesFail) << k;
-      EXPECT_EQ(page.find("\"" + space.Url(later.pictures[k]) + "\"") != std::string::npos,
-                laterPicturesFail)
-          << k;
-    }
-    for (const char* other : {"日记10.jpg", "日记11.GIF", "日记12.jpg", "日记13.jpg"})
-      EXPECT_EQ(page.find(G(other)), std::string::npos) << other;
-    for (const std::string& picture : account->articles[1].pictures)
-      EXPECT_EQ(page.find(space.Url(picture)), std::string::npos) << picture;
-    // Row 2's pictures are saved all the same.
-    for (const char* file :
-         {"生活\\日记10.jpg", "生活\\日记11.GIF", "生活\\日记12.jpg", "生活\\日记13.jpg"})
-      EXPECT_TRUE(fs::is_regular_file(Native(G(file)))) << file;
+    const Text first = G("生活\\日记12.html");
+    const Text second = G("生活\\日记12 (2).html");
+    EXPECT_NE(Read(first).value_or("").find(G("日记1</div>")), std::string::npos);
+    EXPECT_NE(Read(second).value_or("").find(G("日记</div>")), std::string::npos);
+    EXPECT_EQ(Read(second).value_or("").find(G("日记1</div>")), std::string::npos);
+    ExpectOwnPictures(accountFolder, first, earlier, space, false);
+    ExpectOwnPictures(accountFolder, second, later, space, laterPicturesFail);
+    EXPECT_EQ(IndexTargets(accountFolder),
+              (std::map<std::string, Text>{{G("日记1"), first}, {G("日记"), second}}));
+    ExpectArchiveConsistent(*files::NativePath(accountFolder));
   }
+}
+
+// Pictures are named title + index over the whole download: 日记1 with picture 0 and 日记 with
+// picture 10 both give 日记10. The later one is saved as 日记10 (2), and each page shows its own.
+TEST_F(BlogDownloadFaults, TwoPicturesOfOneNameAreBothKept) {
+  ListAccount("20300", [](int row) { return row <= 2; });  // 4 pictures each: 0-3, 4-7, 8-11
+  window.blogList->SetCell(0, 1, G("日记1"));
+  window.blogList->SetCell(2, 1, G("日记"));
+  for (int row : {0, 2}) window.blogList->SetCell(row, 2, G("生活"));
+  Download();
+  EXPECT_EQ(LastMessage(),
+            kDone + QStringLiteral("\n其中 2 张图片因文件名与另一个相同，另存为带编号的"
+                                   "名字，如“日记10 (2).jpg”"));
+  for (const char* file :
+       {"生活\\日记10.jpg", "生活\\日记11.GIF", "生活\\日记10 (2).jpg", "生活\\日记11 (2).jpg"})
+    EXPECT_TRUE(fs::is_regular_file(Native(G(file)))) << file;
+  ExpectOwnPictures(accountFolder, G("生活\\日记11.html"), account->articles[0], space, false);
+  ExpectOwnPictures(accountFolder, G("生活\\日记3.html"), account->articles[2], space, false);
+  ExpectArchiveConsistent(*files::NativePath(accountFolder));
 }
 
 // A page that cannot be written is counted and told, like a picture that cannot be saved.

@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   BuildEbookProject(names.nickname, names.bookTitle);
 
   std::vector<EbookRow> rows;
-  rows.push_back({"1", AsText(parts[2]), AsText(parts[3]), qq});
-  rows.push_back({"2", AsText(parts[3]), AsText(parts[2]), answer});
+  rows.push_back({"1", AsText(parts[2]), AsText(parts[3]), qq, Text()});
+  rows.push_back({"2", AsText(parts[3]), AsText(parts[2]), answer, Text()});
   BuildEbookStartPage(rows);
   BuildEbookContents(rows);
   BuildEbookKeywordIndex(rows);

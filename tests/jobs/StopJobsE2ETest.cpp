@@ -24,6 +24,7 @@
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
+#include "support/ArchiveChecks.h"
 #include "support/SampleRows.h"
 #include "support/StopWhen.h"
 #include "support/TestDesktop.h"
@@ -128,7 +129,7 @@ TEST_F(StopJobs, PhotoDownloadStoppedKeepsWholePhotosOnlyAndGoesOnWhenPressedAga
   EXPECT_EQ(RequestsAfter(*stop.ClickedAt(), "/photo/"), 0u);
   EXPECT_LT(space.CountRequests("/photo/"), 57u);
   // Every file there is a whole photo, byte for byte; nothing half-written.
-  const std::set<std::string> files = Files();
+  const std::set<std::string> files = ArchivedFilesBelow(folder);
   for (const std::string& file : files) {
     if (file == "相册目录.html") continue;
     ASSERT_TRUE(served.count(file)) << file;
@@ -136,6 +137,8 @@ TEST_F(StopJobs, PhotoDownloadStoppedKeepsWholePhotosOnlyAndGoesOnWhenPressedAga
   }
   EXPECT_TRUE(Leftovers().empty()) << Leftovers().front();
   const int saved = static_cast<int>(files.size()) - 1;  // the gallery besides the photos
+  // SHA256SUMS and the record list exactly the whole files on disk.
+  ExpectArchiveConsistent(folder);
   EXPECT_GT(saved, 0);
   ASSERT_EQ(desktop.messages.size(), 2);
   EXPECT_EQ(
@@ -154,6 +157,7 @@ TEST_F(StopJobs, PhotoDownloadStoppedKeepsWholePhotosOnlyAndGoesOnWhenPressedAga
             QStringLiteral("下载完成\n其中 %1 张相片已在目录中，没有重新下载").arg(saved));
   for (const auto& [file, path] : served)
     EXPECT_EQ(Slurp(folder / file), *sample::FileBytes(path)) << file;
+  ExpectArchiveConsistent(folder);
 }
 
 // The blog download of 20300 (300 articles with 4 pictures each), stopped after twenty pages: the
@@ -201,6 +205,7 @@ TEST_F(StopJobs, BlogDownloadStoppedWritesTheIndexOfTheSavedPages) {
           .arg(pictures)
           .arg(300 - pages)
           .arg(4 * pages - pictures));
+  ExpectArchiveConsistent(folder);
 }
 
 // The e-book, stopped while its compiler runs: the compiler is ended, and no book, no staging
@@ -250,6 +255,7 @@ TEST_F(StopJobs, TextExportStoppedSaysHowManyTextsWereWritten) {
   EXPECT_EQ(desktop.messages[0], QStringLiteral("转换已停止：已写入 %1 个文本文件，%2 篇日志未转换")
                                      .arg(texts)
                                      .arg(300 - texts));
+  ExpectArchiveConsistent(folder);
 }
 
 // Each listing stopped halfway says so, with what it listed; it asks for nothing more.

@@ -1,5 +1,6 @@
 // The download engine against the sample space: retries, failures that keep an earlier file,
 // throttling, the refusals, and the pool with its tally.
+#include "net/Checksum.h"
 #include "net/Download.h"
 
 #include <arpa/inet.h>
@@ -108,6 +109,20 @@ TEST_F(DownloadTest, SavesTheWholeBodyAtTheTarget) {
   EXPECT_EQ(Read("file.jpg"), sample::FileBytes(jpegPath));
   EXPECT_EQ(out.received, static_cast<long long>(sample::FileBytes(jpegPath)->size()));
   EXPECT_EQ(Entries(), std::set<std::string>{"file.jpg"});
+  // Hashed while it streamed: the SHA-256 of the whole body.
+  EXPECT_EQ(out.sha256, Sha256Hex(*sample::FileBytes(jpegPath)));
+}
+
+// A try cut halfway is hashed afresh on the next: the hash is of the body that was kept.
+TEST_F(DownloadTest, HashIsOfTheBodyKeptNotOfTheCutTries) {
+  space.SetFault(gifPath, sample::Fault::CutMidBody, 1);
+  const DownloadOutcome out = DownloadFile(Request(gifPath, "file.GIF"));
+  ASSERT_EQ(out.status, DownloadStatus::Saved) << out.reason;
+  EXPECT_EQ(out.attempts, 2);
+  EXPECT_EQ(out.sha256, Sha256Hex(*sample::FileBytes(gifPath)));
+  EXPECT_EQ(DigestOfFile(Target("file.GIF"))->sha256, out.sha256);
+  // A known value: sha256sum of the empty text.
+  EXPECT_EQ(Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 }
 
 // Network-level failures are tried again; the file arrives whole in the end.

@@ -74,7 +74,7 @@ TEST(NativePathTest, ConvertsGbkAndBackslashes) {
       // its 5C would be a separator on disk and part of a character everywhere else.
       {"a\\\x80\\b", std::nullopt},
       {"a\\\x80", std::nullopt},
-      {"C:\\dl\\x", std::nullopt},    // a drive means nothing here
+      {"C:\\dl\\x", std::nullopt},  // a drive means nothing here
       {"", std::nullopt},
   };
   for (const Case& c : cases) {
@@ -348,6 +348,51 @@ TEST_F(FileSystemTest, FindEntriesSkipsNamesThatGbkCannotHold) {
       names.push_back(ToUtf8(e.name));
     EXPECT_EQ(names, c.names);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The modification time is the given wall-clock time in the machine's zone; the bytes stay. The
+// zone here is China's (UTC+8, no daylight saving), as the services write their times.
+TEST_F(FileSystemTest, ModifiedTimeIsTheLocalTimeGivenAndTheBytesStay) {
+  const char* zone = std::getenv("TZ");
+  const std::string saved = zone ? zone : "";
+  ::setenv("TZ", "CST-8", 1);
+  ::tzset();
+  const Text path = Path("相片1.jpg");
+  ASSERT_TRUE(files::WriteFile(path, "bytes"));
+  ASSERT_TRUE(files::SetModifiedTime(path, LocalTime{2013, 4, 1, 10, 20, 5}));
+  // 2013-04-01 10:20:05 at UTC+8 is 02:20:05 UTC.
+  EXPECT_EQ(files::FactsOf(path)->modified, 1364782805);
+  EXPECT_EQ(Slurp(root_ / "相片1.jpg"), "bytes");
+  EXPECT_FALSE(files::SetModifiedTime(Path("missing.jpg"), LocalTime{2013, 4, 1, 0, 0, 0}));
+  if (zone)
+    ::setenv("TZ", saved.c_str(), 1);
+  else
+    ::unsetenv("TZ");
+  ::tzset();
+}
+
+TEST_F(FileSystemTest, ReadPiecesHandsOverEveryByteInOrder) {
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) bytes += static_cast<char>(i * 7);
+  ASSERT_TRUE(files::WriteFile(Path("big"), bytes));
+  std::string read;
+  int pieces = 0;
+  EXPECT_TRUE(files::ReadPieces(Path("big"), [&](std::string_view piece) {
+    read += piece;
+    ++pieces;
+    return true;
+  }));
+  EXPECT_EQ(read, bytes);
+  EXPECT_GT(pieces, 1);
+  // Told to stop, or given no file, it says it did not read the whole file.
+  EXPECT_FALSE(files::ReadPieces(Path("big"), [](std::string_view) { return false; }));
+  EXPECT_FALSE(files::ReadPieces(Path("missing"), [](std::string_view) { return true; }));
+  fs::create_directory(root_ / "folder");
+  EXPECT_FALSE(files::ReadPieces(Path("folder"), [](std::string_view) { return true; }));
 }
 
 }  // namespace

@@ -27,10 +27,12 @@
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
+#include "support/ArchiveChecks.h"
 #include "support/SampleRows.h"
 #include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
 #include "support/TestOverride.h"
+#include "support/VideoSave.h"
 #include "tools/SampleSpace.h"
 #include "video/VideoHandlers.h"
 #include "video/VideoTexts.h"
@@ -139,17 +141,8 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
 
 class FaultSweep : public ::testing::TestWithParam<std::tuple<Job, Hit>> {
  protected:
-  static void SetUpTestSuite() {
-    // A video cache folder of this process's own: test programs run side by side.
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setApplicationName(
-        QStringLiteral("fault_sweep_test_%1").arg(QCoreApplication::applicationPid()));
-  }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    fs::remove_all(QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString(),
-                   ec);
-  }
+  static void SetUpTestSuite() { UseOwnCacheFolder("fault_sweep_test"); }
+  static void TearDownTestSuite() { RemoveOwnCacheFolder(); }
 
   void SetUp() override {
     // Short time-outs: a stalled answer is given up after a second, a huge one after 4 MiB,
@@ -255,17 +248,7 @@ class FaultSweep : public ::testing::TestWithParam<std::tuple<Job, Hit>> {
     VideoAccountFolder() = accountFolder;
     VideoTitle() = account->articles[2].title;
     VideoAddress() = space.Url(account->articles[2].videos.at(0));
-    video = std::make_unique<VideoWindow>(nullptr);
-    VideoPlayerBox* box = video->PlayerBox();
-    if (!box->StreamEnded()) {
-      QSignalSpy spy(box, &VideoPlayerBox::Cached);
-      if (!box->StreamEnded()) spy.wait(30000);
-    }
-    video->RescanCache();
-    if (video->NameList()->count() == 0) return QStringLiteral("(nothing listed) ") + box->Note();
-    video->NameList()->setCurrentRow(0);
-    video->SaveCapturedVideo();
-    return desktop.messages.isEmpty() ? QString() : desktop.messages.back();
+    return SaveFirstListedVideo(video, desktop);
   }
 
   // Puts the disk fault in place; the path the clean run had there is no more compared.
@@ -363,6 +346,9 @@ void ExpectFailureTold(Job job, Hit hit, const QString& clean, const QString& fa
     case Job::DownloadPhotos:
       if (hit == Hit::UnwritableLocation)
         EXPECT_TRUE(faulted.contains(QStringLiteral("无法创建")));
+      else if (hit == Hit::ZeroByte || hit == Hit::NoMarkers)
+        // Photos are saved as served: nothing failed, and nothing is said to have.
+        EXPECT_FALSE(faulted.contains(QStringLiteral("未能保存")));
       else
         EXPECT_TRUE(faulted.contains(QStringLiteral("未能保存")));
       break;
@@ -430,9 +416,15 @@ TEST_P(FaultSweep, JobUnderFault) {
       continue;
     // The gallery tells what the latest photo download left on disk: written afresh, not kept.
     if (job == Job::DownloadPhotos && path == "相册目录.html") continue;
+    // So do the record and SHA256SUMS, of every file: checked below against what lies there.
+    if (path == "SHA256SUMS" || path == ToUtf8(FileRecordName())) continue;
     EXPECT_TRUE(it->second == bytes) << "changed: " << path;
   }
   if (!blockedTarget.empty()) EXPECT_EQ(Slurp(blockedTarget / "keep.txt"), "mine");
+  // What the network did leaves SHA256SUMS and the record true to the disk (a disk fault puts a
+  // folder of the test's own where a listed file lay).
+  const bool lists = job == Job::ListBlogs || job == Job::ListAlbums || job == Job::ListVideos;
+  if (IsNetworkFault(hit) && !lists) ExpectArchiveConsistent(cleanAccount);
 
   // The outcome told truthfully.
   if (FaultTouches(job, hit)) {
@@ -444,13 +436,11 @@ TEST_P(FaultSweep, JobUnderFault) {
     if (job == Job::DownloadBlogs && hit != Hit::UnwritableLocation)
       count = QStringLiteral("其中 %1 篇日志").arg(one ? 1 : account->articles.size());
     if (job == Job::DownloadPhotos && hit != Hit::UnwritableLocation) {
-      // Two rows of this account share a file with another row (two albums named 旅行) and
-      // are never saved. A photo is bytes without markers: a whole 200 answer is saved as
-      // served.
-      const int colliding = 2;
+      // A photo is bytes without markers: a whole 200 answer is saved as served. Two rows share
+      // a name with another row (two albums named 旅行) and are saved under a numbered one.
       const bool servedAsIs = hit == Hit::ZeroByte || hit == Hit::NoMarkers;
-      const int failed = one ? 1 + colliding : servedAsIs ? colliding : listedPhotos - 3;
-      count = QStringLiteral("其中 %1 张相片未能保存").arg(failed);
+      count = servedAsIs ? QStringLiteral("其中 2 张相片因文件名与另一个相同")
+                         : QStringLiteral("其中 %1 张相片未能保存").arg(one ? 1 : listedPhotos - 3);
     }
     if (job == Job::ExportText && one) count = QStringLiteral("其中 1 个文本文件未能写入");
     EXPECT_TRUE(faulted.contains(count))

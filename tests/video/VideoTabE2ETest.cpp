@@ -19,6 +19,7 @@
 #include "platform/Gbk.h"
 #include "support/TestDesktop.h"
 #include "support/TestOverride.h"
+#include "support/VideoSave.h"
 #include "tools/SampleSpace.h"
 #include "video/VideoWindow.h"
 #include "widgets/ReportList.h"
@@ -30,16 +31,8 @@ namespace {
 
 class VideoTab : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setApplicationName(
-        QStringLiteral("video_tab_test_%1").arg(QCoreApplication::applicationPid()));
-  }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    fs::remove_all(cache.toStdString(), ec);
-  }
+  static void SetUpTestSuite() { UseOwnCacheFolder("video_tab_test"); }
+  static void TearDownTestSuite() { RemoveOwnCacheFolder(); }
 
   void SetUp() override {
     ASSERT_GT(space.Start(), 0);

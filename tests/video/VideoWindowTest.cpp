@@ -21,9 +21,11 @@
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
+#include "support/ArchiveChecks.h"
 #include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
 #include "support/TestOverride.h"
+#include "support/VideoSave.h"
 #include "tools/SampleSpace.h"
 #include "video/VideoHandlers.h"
 #include "video/VideoTexts.h"
@@ -54,16 +56,8 @@ void WriteBytes(const fs::path& p, const std::string& bytes) {
 class VideoWindowTest : public ::testing::Test {
  protected:
   // A cache directory of this process's own: test programs run side by side.
-  static void SetUpTestSuite() {
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setApplicationName(
-        QStringLiteral("video_window_test_%1").arg(QCoreApplication::applicationPid()));
-  }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    fs::remove_all(cache.toStdString(), ec);
-  }
+  static void SetUpTestSuite() { UseOwnCacheFolder("video_window_test"); }
+  static void TearDownTestSuite() { RemoveOwnCacheFolder(); }
 
   void SetUp() override {
     char pattern[] = "/tmp/qz-video-XXXXXX";
@@ -243,6 +237,46 @@ TEST_F(VideoWindowTest, SavingTheSameItemTwiceReplacesTheCopy) {
   DoubleClick(0);
   EXPECT_EQ(desktop_.messages, (QStringList{kSaved, kSaved}));
   EXPECT_EQ(Slurp(Copy("海边的一天.flv")), "second, longer than the first clip[1].flv");
+}
+
+// Two videos of one article are both saved as 海边的一天.flv from their windows: the second goes to
+// 海边的一天 (2).flv and the message says so; each saved again replaces its own copy. A file the
+// program did not save there is replaced only by the same bytes.
+TEST_F(VideoWindowTest, TwoVideosOfOneNameAreBothKept) {
+  // Addresses that answer nothing: the files are put in the cache by the test.
+  const Text first = "http://127.0.0.1:1/video/a.flv";
+  const Text second = "http://127.0.0.1:1/video/b.flv";
+  auto save = [this](const Text& address, const std::string& bytes) {
+    window_.reset();
+    desktop_.messages.clear();
+    VideoAddress() = address;
+    Open();
+    PutCached("clip[1].flv", bytes);
+    window_->RescanCache();
+    DoubleClick(0);
+    return desktop_.messages.value(0);
+  };
+  const QString savedAsSecond =
+      kSaved +
+      QStringLiteral("\n视频目录中原来的文件名已是另一个视频，这个视频另存为“海边的一天 (2).flv”");
+  EXPECT_EQ(save(first, "video a"), kSaved);
+  EXPECT_EQ(save(second, "video b"), savedAsSecond);
+  EXPECT_EQ(save(first, "video a, played to its end"), kSaved);
+  EXPECT_EQ(save(second, "video b, played to its end"), savedAsSecond);
+  EXPECT_EQ(Slurp(Copy("海边的一天.flv")), "video a, played to its end clip[1].flv");
+  EXPECT_EQ(Slurp(Copy("海边的一天 (2).flv")), "video b, played to its end clip[1].flv");
+  EXPECT_FALSE(fs::exists(Copy("海边的一天 (3).flv")));
+
+  // Files of the user's own under the names: the same bytes are the same video.
+  fs::remove_all(VideoFolder());
+  fs::remove(root_ / "dl20001" / "SHA256SUMS");
+  fs::remove(root_ / "dl20001" / ToUtf8(FileRecordName()));
+  fs::create_directories(VideoFolder());
+  WriteBytes(Copy("海边的一天.flv"), "video c clip[1].flv");
+  EXPECT_EQ(save(first, "video c"), kSaved);
+  EXPECT_EQ(save(second, "video d"), savedAsSecond);
+  EXPECT_EQ(Slurp(Copy("海边的一天 (2).flv")), "video d clip[1].flv");
+  ExpectArchiveConsistent(root_ / "dl20001");
 }
 
 TEST_F(VideoWindowTest, FailuresAreReported) {

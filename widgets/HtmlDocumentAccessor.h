@@ -4,9 +4,9 @@
 // QTextDocument it holds. Qt's reading of a page is not a browser's, so the root's properties
 // come from the page's own markup, parsed as a browser parses it (widgets/InnerText.h): the
 // markup the document was made from (SetDocumentMarkup), or else the HTML Qt writes of it. The
-// operations are virtual and call one another through the class's
-// table (AttachDocument -> DocumentFromWindow -> FindBrowserWindow, which calls itself for every
-// child), so a derived accessor sees and can replace each step. User-interface thread only.
+// operations are virtual and call one another through the class's table (AttachDocument ->
+// DocumentFromWindow -> FindBrowserWindow, which calls itself for every child), so a derived
+// accessor sees and can replace each step. User-interface thread only.
 
 #include <QPointer>
 #include <QTextDocument>

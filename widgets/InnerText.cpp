@@ -385,7 +385,7 @@ bool LaterRow(const xmlNode* row, const Context& context) {
 
 class Collector {
  public:
-  // The items of an element's content, its box being `box` and its style `inherited`.
+  // The items of an element's content: `box` says what the content is, `context` what it inherits.
   void Content(const xmlNode* n, const Box& box, const Context& context) {
     Context inside = context;
     inside.place = Place::Flow;
@@ -466,22 +466,9 @@ class Collector {
           for (const xmlNode* l : loose) Node(l, outside, false);
         }
         return Block(n, s, inside);
-      case Outer::RowGroup:
-        EndLine();
-        inside.place = context.place == Place::Flow ? Place::Flow : Place::RowGroup;
-        if (inside.place == Place::Flow)
-          Children(n, inside);
-        else
-          TableChildren(n, inside);
-        return EndLine();
+      case Outer::RowGroup: return PartContent(n, inside, context.place, Place::RowGroup);
       case Outer::Row:
-        EndLine();
-        inside.place = context.place == Place::Flow ? Place::Flow : Place::Row;
-        if (inside.place == Place::Flow)
-          Children(n, inside);
-        else
-          TableChildren(n, inside);
-        EndLine();
+        PartContent(n, inside, context.place, Place::Row);
         if (visible && (context.place == Place::Flow ? LaterSibling(n, context, Outer::Row)
                                                      : LaterRow(n, context)))
           items_.push_back({"\n"});
@@ -494,6 +481,20 @@ class Collector {
         if (visible && LaterSibling(n, context, Outer::Cell)) items_.push_back({"\t"});
         return;
     }
+  }
+
+  // The rows of a row group or the cells of a row; the content as it stands for a row group or row
+  // of CSS in ordinary content.
+  void PartContent(const xmlNode* n, Context inside, Place where, Place part) {
+    EndLine();
+    if (where == Place::Flow) {
+      inside.place = Place::Flow;
+      Children(n, inside);
+    } else {
+      inside.place = part;
+      TableChildren(n, inside);
+    }
+    EndLine();
   }
 
   // A block-level box: its line breaks around the lines and blocks of its content.

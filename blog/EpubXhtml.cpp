@@ -1,16 +1,14 @@
 #include "blog/EpubXhtml.h"
 
-#include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <map>
-#include <mutex>
 
 #include "blog/Epub.h"
-#include "platform/Gbk.h"
+#include "widgets/HtmlTree.h"
 
 namespace {
 
@@ -114,23 +112,6 @@ enum class Place {
   Table,     // inside a table: tr only
   Row,       // inside tr: td and th only
 };
-
-std::string_view AttributeOf(const xmlNode* node, const char* name) {
-  for (const xmlAttr* a = node->properties; a; a = a->next) {
-    if (std::strcmp(reinterpret_cast<const char*>(a->name), name) != 0) continue;
-    const xmlNode* value = a->children;
-    if (value && value->type == XML_TEXT_NODE && value->content)
-      return reinterpret_cast<const char*>(value->content);
-    return {};
-  }
-  return {};
-}
-
-bool HasAttribute(const xmlNode* node, const char* name) {
-  for (const xmlAttr* a = node->properties; a; a = a->next)
-    if (std::strcmp(reinterpret_cast<const char*>(a->name), name) == 0) return true;
-  return false;
-}
 
 std::string Trimmed(std::string_view s) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -404,45 +385,18 @@ class XhtmlWriter {
   std::string out_;
 };
 
-const xmlNode* FindElement(const xmlNode* node, const char* name) {
-  for (const xmlNode* n = node; n; n = n->next) {
-    if (n->type != XML_ELEMENT_NODE) continue;
-    if (std::strcmp(reinterpret_cast<const char*>(n->name), name) == 0) return n;
-    if (const xmlNode* inner = FindElement(n->children, name)) return inner;
-  }
-  return nullptr;
-}
-
-void NoMessages(void*, const char*, ...) {}
-void NoStructuredMessages(void*, xmlErrorPtr) {}
-
 }  // namespace
 
 std::string PageToXhtml(std::string_view gbkPage, std::string_view titleUtf8,
                         std::string_view styleHref, const XhtmlPageRefs& refs) {
-  static std::once_flag init;
-  std::call_once(init, [] { xmlInitParser(); });
-  // The parser's messages would go to the standard error of the program; their handlers are
-  // kept per thread.
-  xmlSetGenericErrorFunc(nullptr, NoMessages);
-  xmlSetStructuredErrorFunc(nullptr, NoStructuredMessages);
-
-  // The page is converted here, as every GBK text of the program is, so a byte that is not GBK
-  // costs one replacement character and not the rest of the page.
-  const std::string utf8 = ToUtf8(gbkPage);
-  htmlDocPtr doc = htmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8",
-                                  HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                                      HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC);
+  const HtmlTree tree = ParseGbkPage(gbkPage);
   XhtmlWriter writer(refs);
-  if (doc) {
-    const xmlNode* root = xmlDocGetRootElement(doc);
-    const xmlNode* body = root ? FindElement(root, "body") : nullptr;
-    if (body)
-      writer.Children(body, Place::Flow, false, 0);
-    else if (root)
-      writer.Children(root, Place::Flow, false, 0);
-    xmlFreeDoc(doc);
-  }
+  const xmlNode* root = tree.Root();
+  const xmlNode* body = root ? FindElement(root, "body") : nullptr;
+  if (body)
+    writer.Children(body, Place::Flow, false, 0);
+  else if (root)
+    writer.Children(root, Place::Flow, false, 0);
   const std::string title = XmlEscape(NavLabel(titleUtf8));
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
          "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"zh-CN\" lang=\"zh-CN\">\n"

@@ -195,17 +195,15 @@ bool SortListByColumn(ReportList* list, int column, int order, int keyType) {
 int CopyListRow(ReportList* source, ReportList* destination, int row, int position, int columns) {
   if (!source || !destination || row < 0 || row >= source->RowCount()) return -1;
   const int at = destination->InsertRowAt(position < 0 ? -1 : position);
-  QTreeWidgetItem* from = source->topLevelItem(row);
-  QTreeWidgetItem* to = destination->topLevelItem(at);
-  // Texts go across as the list holds them, without a trip through GBK.
-  to->setText(0, from->text(0));
+  // The cells' bytes go across as the list holds them.
+  destination->SetCell(at, 0, source->Cell(row, 0));
   destination->SetCellImage(at, 0, source->CellImage(row, 0));
   destination->SetCheckMark(at, source->CheckMark(row));
   destination->SetIndent(at, source->Indent(row));
   destination->SetItemValue(at, source->ItemValue(row));
   for (int c = 1; c < columns; ++c) {
     destination->SetCellImage(at, c, source->CellImage(row, c));
-    if (c < destination->ColumnCount()) to->setText(c, from->text(c));
+    destination->SetCell(at, c, source->Cell(row, c));
   }
   return at;
 }

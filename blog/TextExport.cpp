@@ -33,6 +33,8 @@ bool ShowSavedPage(QTextBrowser* box, const Text& pagePath) {
   box->document()->setBaseUrl(QUrl::fromLocalFile(QString::fromStdString(native->string())));
   // setHtml loads the whole copy before it returns: the text read next is this page's.
   box->setHtml(ToQString(WithHeadClosed(TextFromBytes(*bytes))));
+  // Its visible text is read from the page itself, parsed as a browser parses it.
+  SetDocumentMarkup(box->document(), *bytes);
   return true;
 }
 

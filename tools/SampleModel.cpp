@@ -106,9 +106,10 @@ class AccountBuilder {
     article.videos.push_back(path);
   }
 
-  Album& AddAlbum(const Text& name) {
+  // The album's id is "V1", the QQ number, its position from 11 and then idTail.
+  Album& AddAlbum(const Text& name, const Text& idTail = "") {
     Album album;
-    album.id = "V1" + account_.qq + Number(10 + account_.albums.size() + 1);
+    album.id = "V1" + account_.qq + Number(10 + account_.albums.size() + 1) + idTail;
     album.name = name;
     album.cover = "/photo/" + account_.qq + "/" + album.id + "/cover.jpg";
     catalogue_.files[album.cover] = FileKind::Jpeg;
@@ -216,7 +217,17 @@ void AddTrickyAccount(Catalogue& c) {
   b.AddArticle(G("春 游 记"), G("我的 分类"), next());
   b.AddPicture(FileKind::Jpeg);
   b.AddVideo();
-  b.AddArticle(G("全角　空格"), misc, next());
+  b.AddArticle(G("全角　空格"), misc, next()).prose =
+      G("<p>　　这一段以两个全角空格开头，中文的段落都这样缩进。</p>\r\n"
+        "<p>&nbsp;&nbsp;&nbsp;&nbsp;这一段以四个不换行空格开头，中间有&nbsp;&nbsp;两个，"
+        "还有三个   普通空格。</p>\r\n"
+        "<div>第一行<br>第二行<br />\r\n　　第三行前面是全角空格</div>\r\n"
+        "<p><b>粗体</b> <font color=\"#ff0000\">红字</font>"
+        "<span style=\"display:none\">看不见的字</span></p>\r\n"
+        "<table border=\"1\" cellspacing=\"0\"><tr><td>甲</td><td>乙</td></tr>\r\n"
+        "<tr><td>丙</td><td>丁</td></tr></table>\r\n"
+        "<ul><li>一</li><li>二</li></ul>\r\n"
+        "<script type=\"text/javascript\">var note = \"脚本里的字\";</script>\r\n");
   b.AddVideo();
   b.AddArticle(G("逗号,标题"), misc, next());
   b.AddArticle(G("引号\"标题\""), misc, next());
@@ -267,6 +278,22 @@ void AddChangingAlbumAccount(Catalogue& c) {
   b.AddAlbum(G("不变的相册"));
   b.AddPhoto(G("风景"));
   b.AddPhoto(G("风景"));
+  b.Finish();
+}
+
+// An album id with bytes that are not GBK: 0x80 before a letter (a lead byte to the text
+// operations, the euro sign to the converter), a pair GBK does not define, 0xFF before a letter.
+// The listing must send it back and the photo download fetch its addresses byte for byte.
+void AddStrayBytesAccount(Catalogue& c) {
+  AccountBuilder b(c, "20007", "不是GBK的字节");
+  b.AddAlbum(G("杂字节"),
+             "\x80"
+             "A\xD7\xFA\xFF"
+             "Z");
+  b.AddPhoto("IMG_0001");
+  b.AddPhoto("IMG_0002");
+  b.AddAlbum(G("普通"));
+  b.AddPhoto("IMG_0001");
   b.Finish();
 }
 
@@ -367,6 +394,7 @@ Catalogue BuildCatalogue() {
   AddTrickyAccount(c);
   AddLinkNamesAccount(c);
   AddChangingAlbumAccount(c);
+  AddStrayBytesAccount(c);
   AddCountAccount(c, "20015", "十五篇", 15, {15}, {{"风景", 15}});
   // Two full title-list pages; article 16 (first of page 2) holds two players.
   AddCountAccount(c, "20030", "三十篇", 30, {2, 16, 16, 30}, {});
@@ -651,6 +679,7 @@ Text ArticleBody(const Account& account, const Article& article, const std::stri
   body += ArticleWrapper();
   body += kWrapperEndMarker;
   body += "<p>" + G("日志 ") + article.blogId + G(" 的正文，第一段。") + "</p>\r\n";
+  body += article.prose;
   for (std::size_t k = 0; k < article.pictures.size(); ++k) {
     body += "<p><img src=\"" + baseUrl + article.pictures[k] + "\" border=\"0\" alt=\"" +
             G("图片") + "\" /></p>\r\n";

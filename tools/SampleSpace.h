@@ -65,6 +65,9 @@ struct Article {
   int commentNum = 0;
   std::vector<std::string> pictures;  // picture paths in body order, duplicates kept
   std::vector<std::string> videos;    // video paths in player order; the page writes Url(path)
+  // Markup of the article's own after its first paragraph (GBK), as an editor writes it; most
+  // articles have none.
+  Text prose;
 };
 
 struct Account {
@@ -85,13 +88,17 @@ struct Account {
 //          article), "无题" one; albums 旅行, 家人, 旅行 again (photo names that collide with the
 //          first's) and the empty album 空相册
 //   20002  awkward names: titles, categories, album and photo names with blanks, full-width
-//          blanks, quotes, "..", "\", "/"; videos in its first two articles
+//          blanks, quotes, "..", "\", "/"; videos in its first two articles; the second,
+//          全角　空格, also holds prose as an editor writes it (indents of U+3000, no-break spaces,
+//          line breaks, a table, a list, hidden text, a script)
 //   20003  album and photo names that mean something in a link ('#', '?', '%', quotes, '&',
 //          '<', blanks), all of them good file names; no articles
 //   20004  an album that changes between two listings: 会变的相册 lists four photos all named 照片
 //          (files 照片1.jpg .. 照片4.jpg) the first time and, from the second request of its photo
 //          list on, only the fourth, first and third, in that order, so 照片1.jpg and 照片2.jpg
 //          then stand for other photos; 不变的相册 stays as it is; no articles
+//   20007  an album whose id holds bytes that are not GBK (so do its cover and photo addresses,
+//          which carry the id), beside an ordinary one; no articles
 //   20010  summaries whose keys are separated by a lone line feed
 //   20015  exactly 15 articles (one full title-list page); a video in article 15
 //   20030  exactly 30 articles (two full pages); videos in articles 2, 16 (two players) and 30

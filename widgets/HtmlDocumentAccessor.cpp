@@ -4,6 +4,9 @@
 #include <QWidget>
 #include <cstring>
 
+#include "platform/Gbk.h"
+#include "widgets/HtmlTree.h"
+#include "widgets/InnerText.h"
 #include "widgets/QtText.h"
 
 namespace {
@@ -12,17 +15,26 @@ bool IsBrowserWindow(const QWidget* widget) {
   return std::strcmp(widget->metaObject()->className(), HtmlDocumentAccessor::kBrowserClass) == 0;
 }
 
-// The root element's properties: the whole document's visible text and its markup.
-Text ReadRootProperty(const QTextDocument& document, const Text& name) {
-  if (name == "innerText") {
-    // Qt stands a picture in the plain text as U+FFFC, which has no GBK form and would come out
-    // as "?"; a browser's visible text has nothing for a picture.
-    QString text = document.toPlainText();
-    text.remove(QChar::ObjectReplacementCharacter);
-    return FromQString(text);
+// The dynamic property of a document that holds the markup it was made from.
+constexpr char kMarkupProperty[] = "qzPageMarkup";
+
+// The root's properties are read from this tree.
+HtmlTree DocumentTree(const QTextDocument& document) {
+  const QVariant markup = document.property(kMarkupProperty);
+  if (markup.isValid()) {
+    const QByteArray bytes = markup.toByteArray();
+    return ParseGbkPage(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   }
-  if (name == "outerHTML") return FromQString(document.toHtml());
-  return Text();
+  return HtmlTree(document.toHtml().toStdString());
+}
+
+// The root element's properties: the visible text and the markup.
+Text ReadRootProperty(const QTextDocument& document, const Text& name) {
+  if (name != "innerText" && name != "outerHTML") return Text();
+  const HtmlTree tree = DocumentTree(document);
+  if (name == "innerText") return GbkTextOf(InnerText(tree.Root()));
+  return ToGbk(OuterHtml(tree.Root()));
 }
 
 // The document's own properties: only its title.
@@ -73,6 +85,15 @@ Text HtmlDocumentAccessor::ReadProperty(const Text& name) {
   if (!document_) return Text();
   if (name == "outerHTML" || name == "innerText") return ReadRootProperty(*document_, name);
   return ReadDocumentProperty(*document_, name);
+}
+
+void SetDocumentMarkup(QTextDocument* document, const Bytes& gbkMarkup) {
+  document->setProperty(kMarkupProperty,
+                        QByteArray(gbkMarkup.data(), static_cast<qsizetype>(gbkMarkup.size())));
+  // Content set afterwards is not this markup's.
+  QObject::connect(
+      document, &QTextDocument::contentsChanged, document,
+      [document] { document->setProperty(kMarkupProperty, QVariant()); }, Qt::SingleShotConnection);
 }
 
 template <>

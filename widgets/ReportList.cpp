@@ -9,6 +9,20 @@ namespace {
 constexpr int kImageRole = Qt::UserRole + 1;
 constexpr int kIndentRole = Qt::UserRole + 2;
 constexpr int kValueRole = Qt::UserRole + 3;
+// The cell's bytes; the display role holds only what the user sees of them.
+constexpr int kBytesRole = Qt::UserRole + 4;
+
+// A row whose cells' bytes go when Qt's own calls set a cell's text, so that they never stand for
+// another text than the one shown.
+class RowItem : public QTreeWidgetItem {
+ public:
+  void setData(int column, int role, const QVariant& value) override {
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+      QTreeWidgetItem::setData(column, kBytesRole, QVariant());
+    QTreeWidgetItem::setData(column, role, value);
+  }
+};
+
 }  // namespace
 
 ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
@@ -52,7 +66,7 @@ void ReportList::DeleteAllRows() { clear(); }
 int ReportList::InsertRow() { return InsertRowAt(-1); }
 
 int ReportList::InsertRowAt(int position) {
-  auto* item = new QTreeWidgetItem();
+  auto* item = new RowItem();
   // The list's click handler toggles the mark; the box itself is not user-checkable so that a
   // click on it toggles once, not twice.
   item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
@@ -68,14 +82,19 @@ QTreeWidgetItem* ReportList::Row(int row) const {
 }
 
 void ReportList::SetCell(int row, int column, const Text& text) {
-  if (auto* item = Row(row); item && column >= 0 && column < ColumnCount())
-    item->setText(column, ToQString(text));
+  auto* item = Row(row);
+  if (!item || column < 0 || column >= ColumnCount()) return;
+  item->setText(column, ShownText(text));
+  item->setData(column, kBytesRole, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 Text ReportList::Cell(int row, int column) const {
   auto* item = Row(row);
   if (!item || column < 0 || column >= ColumnCount()) return Text();
-  return FromQString(item->text(column));
+  const QVariant bytes = item->data(column, kBytesRole);
+  // A cell whose text Qt's own calls set is read as the GBK of that text.
+  if (!bytes.isValid()) return FromQString(item->text(column));
+  return bytes.toByteArray().toStdString();
 }
 
 int ReportList::CheckMark(int row) const {

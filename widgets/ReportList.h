@@ -1,6 +1,8 @@
 #pragma once
 // A report-style list view: text cells addressed by 0-based row and column, a check mark per row on
-// lists that show check boxes, one selected row (the current row). Header columns can be dragged to
+// lists that show check boxes, one selected row (the current row). A cell holds the GBK bytes it
+// was given, valid GBK or not, and gives them back unchanged; only what the user sees of them is
+// converted (ShownText). Header columns can be dragged to
 // another visual order without changing the logical column index; the list never sorts itself.
 // User-interface thread only.
 
@@ -28,7 +30,7 @@ class ReportList : public QTreeWidget {
   // Inserts a row at `position` (appended when negative or past the end); returns its index.
   int InsertRowAt(int position);
   void SetCell(int row, int column, const Text& text);
-  // The empty text for a row or column that does not exist.
+  // The bytes the cell was given; the empty text for a row or column that does not exist.
   Text Cell(int row, int column) const;
   // 1 checked, 0 unchecked, -1 when the row shows no check box (or does not exist).
   int CheckMark(int row) const;

@@ -83,8 +83,10 @@ class AlbumListE2E : public ::testing::Test {
   TestMainWindow window;
 };
 
+// 20007's first album has an id of bytes that are not GBK: its rows and its photo-list request
+// carry them byte for byte.
 TEST_F(AlbumListE2E, EveryAlbumAndEveryPhotoAsTheServiceListsThem) {
-  for (const char* qq : {"20001", "20002", "20057"}) {
+  for (const char* qq : {"20001", "20002", "20007", "20057"}) {
     SCOPED_TRACE(qq);
     const sample::Account& account = *sample::FindAccount(qq);
     List(QString::fromLatin1(qq));

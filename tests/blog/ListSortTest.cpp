@@ -7,6 +7,7 @@
 #include "blog/BlogHandlers.h"
 #include "blog/ListSort.h"
 #include "platform/Gbk.h"
+#include "support/NotGbkCells.h"
 #include "support/TestMainWindow.h"
 
 namespace {
@@ -355,6 +356,25 @@ TEST_F(ListSortTest, CopyListRowCopiesTheRowAtItsPosition) {
   EXPECT_EQ(CopyListRow(list(), &destination, 2, -1, 5), -1);
   EXPECT_EQ(CopyListRow(list(), &destination, -1, -1, 5), -1);
   EXPECT_EQ(destination.RowCount(), 4);
+}
+
+// Rows carry their cells' bytes, GBK or not, through a sort and a copy.
+TEST_F(ListSortTest, BytesThatAreNotGbkGoWithTheirRows) {
+  std::vector<Text> ids;
+  for (const NotGbkCell& c : kNotGbkCells) ids.push_back(c.bytes);
+  FillColumn(4, ids);
+  const std::vector<RowData> before = Rows();
+  ASSERT_TRUE(SortListByColumn(list(), 4, 1, 0));
+  // Byte by byte: "V1...", "a\x80b", "id\x81", "\x81" "0", "\xA2\xA0", "\xFF".
+  EXPECT_EQ(Column(0), (std::vector<Text>{"6", "2", "1", "5", "4", "3"}));
+  for (const RowData& row : Rows())
+    EXPECT_EQ(row, before[static_cast<std::size_t>(std::stoi(row.cells[0]) - 1)]);
+
+  ReportList destination(&window);
+  destination.SetColumns({"a", "b", "c", "d", "e"}, {});
+  destination.SetShowsCheckBoxes(true);
+  for (int r = 0; r < list()->RowCount(); ++r) CopyListRow(list(), &destination, r, -1, 5);
+  EXPECT_EQ(Rows(&destination), Rows());
 }
 
 // ---- check marks ----

@@ -123,8 +123,9 @@ TEST_F(TextExportE2E, EveryRowCheckedOrNotGetsTheVisibleTextOfItsOwnPage) {
     EXPECT_EQ(text->find('?'), Text::npos) << i;
     for (const char* markup : {"<", ">", "src=", "href", "&nbsp;", "<p>"})
       EXPECT_EQ(text->find(markup), Text::npos) << i << " " << markup;
-    for (int j = 0; j < n; ++j)
+    for (int j = 0; j < n; ++j) {
       if (j != i) EXPECT_EQ(text->find(OwnSentence(j)), Text::npos) << i << " shows " << j;
+    }
   }
   // The saved pages stay as they were written.
   EXPECT_EQ(Read(G("生活\\春游1.html"))->find("</HEAD>"), Text::npos);
@@ -167,6 +168,21 @@ TEST_F(TextExportE2E, TitlesWithBlanksAndSignsPairWithTheirPages) {
                                    "杂项/逗号,标题3.txt", "杂项/引号\"标题\"4.txt",
                                    "杂项/井号#问号?百分%和&5.txt", "杂项/大于>号6.txt"}));
   for (int i = 0; i < 6; ++i) EXPECT_NE(Read(TextPath(i))->find(OwnSentence(i)), Text::npos) << i;
+  // 全角　空格 as a browser shows it: its title and the indents keep their U+3000, the no-break
+  // spaces stay blanks one for one, only the ASCII blanks collapse; a line break for <br>, two
+  // around a paragraph, a tab between cells; nothing of the hidden text or the script. CR LF.
+  EXPECT_EQ(Read(TextPath(1)),
+            G("『返回目录』\r\n\r\n\r\n\r\n\r\n"
+              "全角　空格\r\n\r\n"
+              "日志 20002002 的正文，第一段。\r\n\r\n"
+              "　　这一段以两个全角空格开头，中文的段落都这样缩进。\r\n\r\n"
+              "    这一段以四个不换行空格开头，中间有  两个，还有三个 普通空格。\r\n\r\n"
+              "第一行\r\n第二行\r\n　　第三行前面是全角空格\r\n\r\n"
+              "粗体 红字\r\n\r\n"
+              "甲\t乙\r\n丙\t丁\r\n"
+              "一\r\n二\r\n\r\n"
+              "全文完。\r\n\r\n"
+              "砚溪QQ空间下载器"));
 }
 
 TEST_F(TextExportE2E, EmptyListMakesOnlyTheTxtFolder) {

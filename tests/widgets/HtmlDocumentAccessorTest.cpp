@@ -10,6 +10,7 @@
 
 #include "platform/Gbk.h"
 #include "widgets/HtmlDocumentAccessor.h"
+#include "widgets/QtText.h"
 
 namespace {
 
@@ -143,6 +144,30 @@ TEST(HtmlDocumentAccessor, PicturesLeaveNothingInTheVisibleText) {
   EXPECT_EQ(ToUtf8Strict(text)->find("\xEF\xBF\xBC"), std::string::npos);
   for (const char* words : {"前一段", "说明 文字", "后一段"})
     EXPECT_NE(text.find(ToGbk(words)), Text::npos) << words;
+}
+
+// A document made from a page reads its root's properties from the page's own markup, as a
+// browser shows the page; Qt's own reading would turn U+3000 and the no-break spaces into blanks
+// and collapse them. Content set afterwards is read from what Qt writes of it.
+TEST(HtmlDocumentAccessor, TheTextOfThePagesOwnMarkup) {
+  QWidget root;
+  QTextBrowser* browser = Browser(&root, "b", "");
+  const Text page = ToGbk(
+      "<HTML><HEAD><meta http-equiv='Content-Type' content='text/html; charset=gb2312'>\r\n"
+      "<BODY><p>　　甲&nbsp;&nbsp;乙</p>\r\n<p><img src=\"a.jpg\"></p>"
+      "<table><tr><td>格1</td><td>格2</td></tr></table></BODY></HTML>");
+  browser->setHtml(ToQString(page));
+  SetDocumentMarkup(browser->document(), page);
+  browser->document()->size();  // laid out, its picture asked for: the content stays as it is
+  HtmlDocumentAccessor accessor;
+  ASSERT_TRUE(accessor.AttachDocument(nullptr, &root));
+  EXPECT_EQ(accessor.ReadProperty("innerText"), ToGbk("　　甲  乙\r\n\r\n格1\t格2"));
+  const Text html = accessor.ReadProperty("outerHTML");
+  EXPECT_TRUE(html.starts_with("<html>")) << html;
+  EXPECT_NE(html.find(ToGbk("<td>格1</td>")), Text::npos) << html;
+
+  browser->setHtml(QStringLiteral("<p>新的内容</p>"));
+  EXPECT_EQ(accessor.ReadProperty("innerText"), ToGbk("新的内容"));
 }
 
 }  // namespace

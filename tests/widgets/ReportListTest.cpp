@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "platform/Gbk.h"
+#include "support/NotGbkCells.h"
 #include "widgets/ReportList.h"
 
 namespace {
@@ -46,6 +47,22 @@ TEST_F(ReportListTest, CellsAndMarks) {
   plain.SetColumns({"a"}, {10});
   plain.InsertRow();
   EXPECT_EQ(plain.CheckMark(0), -1);  // a list without check boxes
+}
+
+// A cell gives back exactly the bytes it was given, GBK or not; the user sees the characters and
+// the replacement character for what is not GBK.
+TEST_F(ReportListTest, CellsKeepTheirBytes) {
+  for (const NotGbkCell& c : kNotGbkCells) {
+    list.SetCell(2, 1, c.bytes);
+    EXPECT_EQ(list.Cell(2, 1), c.bytes) << c.name;
+    EXPECT_EQ(list.topLevelItem(2)->text(1), c.shown) << c.name;
+  }
+  list.SetCell(2, 1, ToGbk("全角　空格"));
+  EXPECT_EQ(list.topLevelItem(2)->text(1), QStringLiteral("全角　空格"));
+  EXPECT_EQ(list.Cell(2, 1), ToGbk("全角　空格"));
+  // What Qt itself puts in a cell reads as its GBK text.
+  list.topLevelItem(2)->setText(0, QStringLiteral("春游"));
+  EXPECT_EQ(list.Cell(2, 0), ToGbk("春游"));
 }
 
 TEST_F(ReportListTest, CurrentRow) {

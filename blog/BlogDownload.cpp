@@ -254,8 +254,12 @@ bool WriteBlogIndex(const ReportList& blogList, const Text& accountFolder,
   for (int r = 0; r < blogList.RowCount(); ++r) {
     if (blogList.CheckMark(r) != 1) continue;
     if (include && std::find(include->begin(), include->end(), r) == include->end()) continue;
+    // A row whose page is not on disk (its title cannot name a file here) is listed without a
+    // link: every link of the index reaches its page.
+    const std::optional<Text> page = files::SafeJoin(accountFolder, pageNames[r]);
+    const bool onDisk = page && !pageNames[r].empty() && files::Exists(*page);
     rows += BlogIndexRow(blogList.Cell(r, 0), blogList.Cell(r, 1), blogList.Cell(r, 2),
-                         blogList.Cell(r, 3), pageNames[r]);
+                         blogList.Cell(r, 3), onDisk ? pageNames[r] : Text());
   }
   const Text index = BuildBlogIndex(rows);
   if (!files::WriteFile(BlogIndexPath(accountFolder), index)) return false;

@@ -237,6 +237,9 @@ Text BlogIndexLink(const Text& category, const Text& title, const Text& number) 
 
 Text BlogIndexRow(const Text& number, const Text& title, const Text& category, const Text& pubTime,
                   const Text& pageRelativePath) {
+  if (pageRelativePath.empty())
+    return JoinTexts({"<tr><td width=5%>", number, "</td><td >", title, "</td><td width=25%>",
+                      category, "</td><td width=25%>", pubTime, "</td></tr>\r\n"});
   return JoinTexts({"<tr><td width=5%>", number, "</td><td ><A target=\"_blank\" href=\"",
                     BlogIndexLink(pageRelativePath), "\">", title, "</a></td><td width=25%>",
                     category, "</td><td width=25%>", pubTime, "</td></tr>\r\n"});

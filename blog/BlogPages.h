@@ -78,7 +78,8 @@ Text BlogIndexLink(const Text& pageRelativePath);
 // The link to category + "\" + title + number + ".html".
 Text BlogIndexLink(const Text& category, const Text& title, const Text& number);
 // One row of 目录.html, ending with CR LF, linking to the page the download gave the row
-// (pageRelativePath), or without it to the page named after the row alone.
+// (pageRelativePath; the empty text: the row has no page, and its title links nowhere), or
+// without it to the page named after the row alone.
 Text BlogIndexRow(const Text& number, const Text& title, const Text& category, const Text& pubTime,
                   const Text& pageRelativePath);
 Text BlogIndexRow(const Text& number, const Text& title, const Text& category, const Text& pubTime);

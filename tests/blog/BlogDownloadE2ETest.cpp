@@ -327,18 +327,19 @@ TEST_F(BlogDownloadE2E, HostileTitlesWriteNothingOutsideTheAccountFolder) {
     EXPECT_EQ(shown, 1) << i;
   }
 
-  // Every link of the written pages reaches its page, blanks, quotes, '#', '?' and '%' included.
+  // Every link of the index reaches its page, blanks, quotes, '#', '?' and '%' included; the three
+  // rows without a page are listed with their titles and link nowhere.
   const std::vector<std::string> links = IndexLinks();
-  ASSERT_EQ(links.size(), 9u);
-  for (int i = 0; i < 6; ++i) {
-    EXPECT_EQ(links[i].find_first_of(" \"#?"), std::string::npos) << links[i];
-    const auto utf8 = ToUtf8Strict(PercentDecode(links[i]));
-    ASSERT_TRUE(utf8) << links[i];
+  ASSERT_EQ(links.size(), 6u);
+  for (const std::string& link : links) {
+    EXPECT_EQ(link.find_first_of(" \"#?"), std::string::npos) << link;
+    const auto utf8 = ToUtf8Strict(PercentDecode(link));
+    ASSERT_TRUE(utf8) << link;
     EXPECT_TRUE(fs::is_regular_file(AccountNative() / fs::path(*utf8))) << *utf8;
   }
-  // The others name one folder and one file, never a deeper or escaped path.
-  for (int i = 6; i < 9; ++i)
-    EXPECT_EQ(links[i].find_first_of("\\/", links[i].find('/') + 1), std::string::npos) << links[i];
+  const std::string index = Read(G("目录.html")).value_or("");
+  for (const sample::Article& a : account->articles)
+    EXPECT_NE(index.find(a.title), std::string::npos) << "every checked row is listed";
 }
 
 TEST_F(BlogDownloadE2E, ListedByTheCatalogueThenDownloaded) {

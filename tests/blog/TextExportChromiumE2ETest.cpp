@@ -117,8 +117,8 @@ class TextExportInChromium : public ::testing::Test {
       else
         ++nowhere;
     }
-    EXPECT_EQ(linked, pageFiles);  // every link that leads somewhere reaches a saved page
-    EXPECT_EQ(nowhere, unsaved);
+    EXPECT_EQ(linked, pageFiles);  // every saved page is linked
+    EXPECT_EQ(nowhere, 0u) << "a row without a page (" << unsaved << " of them) links nowhere";
   }
 
   sample::SampleSpace space;

@@ -1,8 +1,9 @@
 #pragma once
 // SHA-256 of what the program saves: of a body as its pieces arrive, of bytes in memory, of a
-// file on disk. Lower-case hex, as sha256sum writes it.
+// file on disk. Lower-case hex, as sha256sum writes it. OpenSSL's digest (the library libcurl
+// already uses): several times faster than a portable one, which a download of gigabytes feels.
 
-#include <QCryptographicHash>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,12 +12,18 @@
 
 class Sha256 {
  public:
-  Sha256() : hash_(QCryptographicHash::Sha256) {}
-  void Add(std::string_view piece) { hash_.addData(QByteArrayView(piece.data(), piece.size())); }
-  std::string Hex() const { return hash_.result().toHex().toStdString(); }
+  Sha256();
+  ~Sha256();
+  Sha256(const Sha256&) = delete;
+  Sha256& operator=(const Sha256&) = delete;
+
+  void Add(std::string_view piece);
+  // The digest of everything added so far.
+  std::string Hex() const;
 
  private:
-  QCryptographicHash hash_;
+  struct Context;
+  std::unique_ptr<Context> context_;
 };
 
 std::string Sha256Hex(std::string_view bytes);

@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev
   qt6-translations-l10n
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
-  libcurl4-openssl-dev libboost-regex-dev libcpp-httplib-dev
+  libcurl4-openssl-dev libssl-dev libboost-regex-dev libcpp-httplib-dev
   libgtest-dev aria2
   fonts-wqy-microhei
   fp-utils libchm-bin

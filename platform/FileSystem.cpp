@@ -88,6 +88,21 @@ WriteResult Failure(int error) { return {false, std::generic_category().message(
 
 WriteResult PathRefused() { return {false, "路径无效"}; }
 
+// `local` read as the machine's local time; nothing when that time does not exist here.
+std::optional<std::time_t> LocalTimeOf(const LocalTime& local) {
+  std::tm tm{};
+  tm.tm_year = local.year - 1900;
+  tm.tm_mon = local.month - 1;
+  tm.tm_mday = local.day;
+  tm.tm_hour = local.hour;
+  tm.tm_min = local.minute;
+  tm.tm_sec = local.second;
+  tm.tm_isdst = -1;  // whatever the zone's rule for that day says
+  const std::time_t when = std::mktime(&tm);
+  if (when == static_cast<std::time_t>(-1)) return std::nullopt;
+  return when;
+}
+
 // Creates a new temporary file beside `target`; its descriptor, or -1 with errno set.
 int CreateTemporaryBeside(const fs::path& target, fs::path& temporary) {
   for (int attempt = 0; attempt < 8; ++attempt) {
@@ -109,6 +124,8 @@ WriteResult ReplaceThroughTemporary(const fs::path& target, const std::function<
   int error = 0;
   errno = 0;
   if (!fill(fd)) error = errno ? errno : EIO;
+  // On the disk before the name: a power cut must not leave an empty file where a whole one was.
+  if (!error && ::fdatasync(fd) != 0) error = errno;
   if (::close(fd) != 0 && !error) error = errno;
   // rename() never puts a file in place of a folder (EISDIR).
   if (!error && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
@@ -271,6 +288,25 @@ void FileReplacement::Discard() {
   finished_ = true;
 }
 
+bool FileReplacement::SetModifiedTime(const LocalTime& local) {
+  if (!status_ || finished_) return false;
+  const std::optional<std::time_t> when = LocalTimeOf(local);
+  if (!when) return false;
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {*when, 0}};
+  return ::futimens(fd_, times) == 0;
+}
+
+WriteResult FileReplacement::Flush() {
+  if (!status_ || finished_) return status_;
+  if (::fdatasync(fd_) != 0) {
+    status_ = Failure(errno);
+    Discard();
+    return status_;
+  }
+  flushed_ = true;
+  return status_;
+}
+
 bool FileReplacement::Write(std::string_view piece) {
   if (!status_ || finished_) return false;
   if (!WriteAll(fd_, piece)) {
@@ -296,6 +332,7 @@ WriteResult FileReplacement::Commit(const Text& finalPath) {
     }
     destination = *native;
   }
+  if (!flushed_ && !Flush()) return status_;
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 || ::rename(temporary_.c_str(), destination.c_str()) != 0) {
@@ -311,24 +348,83 @@ std::optional<FileFacts> FactsOf(const Text& path) {
   auto native = NativePath(path);
   struct stat st;
   if (!native || ::stat(native->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return FileFacts{static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtime)};
+  auto ns = [](const struct timespec& t) {
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+  };
+  return FileFacts{static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtime),
+                   ns(st.st_mtim), ns(st.st_ctim)};
 }
 
 bool SetModifiedTime(const Text& path, const LocalTime& local) {
   auto native = NativePath(path);
-  if (!native) return false;
-  std::tm tm{};
-  tm.tm_year = local.year - 1900;
-  tm.tm_mon = local.month - 1;
-  tm.tm_mday = local.day;
-  tm.tm_hour = local.hour;
-  tm.tm_min = local.minute;
-  tm.tm_sec = local.second;
-  tm.tm_isdst = -1;  // whatever the zone's rule for that day says
-  const std::time_t when = std::mktime(&tm);
-  if (when == static_cast<std::time_t>(-1)) return false;
-  const struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
+  const std::optional<std::time_t> when = LocalTimeOf(local);
+  if (!native || !when) return false;
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {*when, 0}};
   return ::utimensat(AT_FDCWD, native->c_str(), times, 0) == 0;
+}
+
+WriteResult MoveInto(const Text& temporary, const Text& path) {
+  auto from = NativePath(temporary);
+  auto to = NativePath(path);
+  if (!from || !to || to->filename().empty()) return PathRefused();
+  const int fd = ::open(from->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Failure(errno);
+  int error = ::fdatasync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  if (!error && ::rename(from->c_str(), to->c_str()) != 0) error = errno;
+  return error ? Failure(error) : WriteResult{true, {}};
+}
+
+WriteResult AppendToFile(const Text& path, std::string_view bytes) {
+  auto native = NativePath(path);
+  if (!native) return PathRefused();
+  const int fd = ::open(native->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return Failure(errno);
+  int error = WriteAll(fd, bytes) ? 0 : errno;
+  if (::close(fd) != 0 && !error) error = errno;
+  return error ? Failure(error) : WriteResult{true, {}};
+}
+
+bool Rename(const Text& from, const Text& to) {
+  auto a = NativePath(from);
+  auto b = NativePath(to);
+  return a && b && ::rename(a->c_str(), b->c_str()) == 0;
+}
+
+bool IsTemporaryName(std::string_view name) {
+  constexpr std::string_view kPart = ".part-";
+  constexpr std::size_t kSuffix = 12;
+  if (name.size() < 1 + kPart.size() + kSuffix || name[0] != '.') return false;
+  const std::string_view suffix = name.substr(name.size() - kSuffix);
+  if (name.substr(name.size() - kSuffix - kPart.size(), kPart.size()) != kPart) return false;
+  return std::all_of(suffix.begin(), suffix.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+int RemoveTemporaries(const Text& folder) {
+  auto native = NativePath(folder);
+  if (!native) return 0;
+  int removed = 0;
+  std::error_code ec;
+  // Links are not followed: a link inside the account folder may lead anywhere.
+  fs::recursive_directory_iterator it(*native, fs::directory_options::none, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
+    if (IsTemporaryName(it->path().filename().string()) && ::unlink(it->path().c_str()) == 0)
+      ++removed;
+  }
+  return removed;
+}
+
+bool SyncFolder(const Text& folder) {
+  auto native = NativePath(folder);
+  if (!native) return false;
+  const int fd = ::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
 }
 
 bool ReadPieces(const Text& path, const std::function<bool(std::string_view)>& take) {

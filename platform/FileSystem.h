@@ -45,8 +45,9 @@ FolderCheck MakeWritableFolder(const Text& path);
 // The system's own words for an error number ("No such file or directory").
 std::string SystemErrorText(int error);
 
-// Writes the whole file through a temporary name in the same folder, then moves it into place:
-// a failed write leaves any earlier file of that name untouched.
+// Writes the whole file through a temporary name in the same folder, flushed to the disk, then
+// moves it into place: a failed write, a kill or a power cut leaves any earlier file of that name
+// untouched, never a file only partly there.
 bool WriteFile(const Text& path, std::string_view bytes);
 
 // Whether a write succeeded, and why not.
@@ -71,20 +72,46 @@ class FileReplacement {
   // ok while every step so far has succeeded; otherwise the first failure.
   const WriteResult& Status() const { return status_; }
   bool Write(std::string_view piece);
-  // Moves the whole file into place at the target, or at finalPath (a name in the same
-  // folder). Once only; a failed Status() is returned as it is.
+  // Gives the file the modification time `local` (read as the machine's local time) before it is
+  // put in place, so that it never lies there with another time. False when the time does not
+  // exist here; the file is still good then.
+  bool SetModifiedTime(const LocalTime& local);
+  // Flushes the bytes written so far to the disk (once is enough before Commit, which does it
+  // itself when it was not done).
+  WriteResult Flush();
+  // Flushes the file to the disk and moves it into place at the target, or at finalPath (a name
+  // in the same folder), replacing what lies there. Once only; a failed Status() is returned as
+  // it is. The folder's own entry is not flushed: SyncFolder does that, for many files at once.
   WriteResult Commit();
   WriteResult Commit(const Text& finalPath);
+  // Gives up the file: the temporary goes, the target keeps what it held.
+  void Discard();
 
  private:
-  void Discard();
 
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   int fd_ = -1;
   bool finished_ = false;
+  bool flushed_ = false;
   WriteResult status_;
 };
+
+// Moves a file written by someone else in the same folder (a temporary) into place at path,
+// its bytes flushed to the disk first; path's earlier file is replaced.
+WriteResult MoveInto(const Text& temporary, const Text& path);
+// Appends bytes at the end of the file, making it when there is none.
+WriteResult AppendToFile(const Text& path, std::string_view bytes);
+// Renames a file or folder (same file system); false when it cannot.
+bool Rename(const Text& from, const Text& to);
+
+// Whether a name is one of the temporaries the writes above leave beside their target while they
+// run (".name.part-0123456789ab"): what a killed run leaves behind.
+bool IsTemporaryName(std::string_view fileName);
+// Removes every such temporary in folder and its subfolders (links are not followed); how many.
+int RemoveTemporaries(const Text& folder);
+// Flushes the folder's own entries (the names just renamed into it) to the disk.
+bool SyncFolder(const Text& folder);
 // The whole file, or nothing when it cannot be read.
 std::optional<Bytes> ReadFile(const Text& path);
 
@@ -92,6 +119,11 @@ std::optional<Bytes> ReadFile(const Text& path);
 struct FileFacts {
   long long size = 0;
   long long modified = 0;  // seconds since 1970-01-01 00:00 UTC
+  // The same to the nanosecond, and the time of the last change of the file or of what the system
+  // knows of it (a write, a new time, a rename): together with the size they tell whether the
+  // file may have changed since it was last looked at, without reading it.
+  long long modifiedNs = 0;
+  long long changedNs = 0;
 };
 // Nothing when the path names no regular file.
 std::optional<FileFacts> FactsOf(const Text& path);

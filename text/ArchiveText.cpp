@@ -73,14 +73,23 @@ Text NumberedName(std::string_view base, std::string_view extension, int k) {
   return JoinTexts({base, " (", NumberToText(k), ")", extension});
 }
 
-NameGiver::NameGiver(const std::vector<Text>& wanted) : wanted_(wanted.begin(), wanted.end()) {}
+NameGiver::NameGiver(const std::vector<Text>& wanted, std::function<bool(const Text&)> taken)
+    : taken_(std::move(taken)) {
+  for (const Text& name : wanted)
+    if (Free(name)) wanted_.insert(name);
+}
 
 Text NameGiver::Give(const Text& base, const Text& extension) {
   Text name = base + extension;
-  if (given_.insert(name).second) return name;
+  if (!given_.count(name) && Free(name)) {
+    given_.insert(name);
+    return name;
+  }
   for (int k = 2;; ++k) {
     name = NumberedName(base, extension, k);
-    if (wanted_.count(name) == 0 && given_.insert(name).second) return name;
+    if (wanted_.count(name) || given_.count(name) || !Free(name)) continue;
+    given_.insert(name);
+    return name;
   }
 }
 

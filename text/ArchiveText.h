@@ -3,6 +3,7 @@
 // when another row already has its name, the times the service writes, the lines of SHA256SUMS
 // and of the program's file record. Pure functions; no Qt, no system calls.
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,18 +23,23 @@ Text NumberedName(std::string_view base, std::string_view extension, int k);
 
 // Gives each row its own name. The first row to ask for a name keeps it; each later one gets
 // NumberedName with the smallest k that no row has been given and no row wants for itself, so
-// a numbered name never takes what another row is due.
+// a numbered name never takes what another row is due. A name `taken` says is in use already (a
+// file of the archive lies there) is never given.
 class NameGiver {
  public:
   // `wanted`: the names every row will ask for, when they are known beforehand.
-  explicit NameGiver(const std::vector<Text>& wanted = {});
+  explicit NameGiver(const std::vector<Text>& wanted = {},
+                     std::function<bool(const Text&)> taken = nullptr);
   Text Give(const Text& base, const Text& extension);
   // Whether name was given to a row.
   bool Given(const Text& name) const { return given_.count(name) > 0; }
 
  private:
+  bool Free(const Text& name) const { return !taken_ || !taken_(name); }
+
   std::set<Text> given_;
   std::set<Text> wanted_;
+  std::function<bool(const Text&)> taken_;
 };
 
 // ---- times --------------------------------------------------------------------------------------

@@ -195,14 +195,22 @@ DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate,
           out.reason = "服务器没有返回任何数据";
           return out;
         }
-        const Text destination = request.chooseTarget ? request.chooseTarget(head) : request.target;
-        if (destination.empty()) {
-          out.status = DownloadStatus::WriteFailed;
-          out.reason = "无法写入文件（没有可用的文件名）";
-          return out;
+        const std::string sha256 = hash.Hex();
+        Text destination;
+        files::WriteResult written;
+        if (request.place) {
+          Placement placed = request.place(*file, head, sha256, r.received);
+          written = std::move(placed.result);
+          destination = std::move(placed.path);
+        } else {
+          destination = request.chooseTarget ? request.chooseTarget(head) : request.target;
+          if (destination.empty()) {
+            out.status = DownloadStatus::WriteFailed;
+            out.reason = "无法写入文件（没有可用的文件名）";
+            return out;
+          }
+          written = destination == request.target ? file->Commit() : file->Commit(destination);
         }
-        const files::WriteResult written =
-            destination == request.target ? file->Commit() : file->Commit(destination);
         if (!written) {
           out.status = DownloadStatus::WriteFailed;
           out.reason = "无法写入文件（" + written.reason + "）";
@@ -212,7 +220,7 @@ DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate,
         out.reason.clear();
         out.savedPath = destination;
         out.head = std::move(head);
-        out.sha256 = hash.Hex();
+        out.sha256 = sha256;
         return out;
       }
       case FetchStatus::Declined:

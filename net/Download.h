@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "net/StopSignal.h"
+#include "platform/FileSystem.h"
 #include "text/Text.h"
 
 enum class DownloadStatus {
@@ -52,6 +53,12 @@ struct DownloadOutcome {
   }
 };
 
+// Where a whole body was put, or why it could not be.
+struct Placement {
+  files::WriteResult result;
+  Text path;  // where the file lies now
+};
+
 struct DownloadRequest {
   Text address;  // used as built; bytes that cannot stand in a request line are escaped
   // A page: the answer is kept in memory (outcome.body) whatever its status, as FetchPageText
@@ -64,6 +71,13 @@ struct DownloadRequest {
   // Optional: the final path from the body's first bytes (up to 16; a GIF or a JPEG name), in
   // the same folder as target. Empty result: the file is not kept (WriteFailed).
   std::function<Text(std::string_view head)> chooseTarget;
+  // Optional: puts the whole body in place instead of the rename to chooseTarget's path or
+  // target (the account's catalogue enters each file in the same step). Called on the worker with
+  // the file (its temporary lies beside target), the body's first bytes (up to 16), its SHA-256
+  // and size.
+  std::function<Placement(files::FileReplacement& file, std::string_view head,
+                          const std::string& sha256, long long size)>
+      place;
   // A file already lying at target (a whole one: the engine only ever puts whole files in place)
   // is kept and not fetched again.
   bool keepExisting = false;

@@ -4,16 +4,20 @@
 #include <set>
 
 #include "album/AlbumCatalogue.h"
+#include "album/AlbumGallery.h"
 #include "album/AlbumHandlers.h"
 #include "album/PhotoCount.h"
 #include "album/PhotoGallery.h"
 #include "album/PhotoPaths.h"
 #include "jobs/AccountFolderCheck.h"
-#include "jobs/FileRecord.h"
+#include "jobs/ArchiveMessages.h"
+#include "jobs/ArchivePlan.h"
+#include "jobs/Catalogue.h"
 #include "jobs/MainWindowInputs.h"
 #include "net/Download.h"
 #include "net/Engine.h"
 #include "platform/FileSystem.h"
+#include "platform/Gbk.h"
 #include "text/ArchiveText.h"
 #include "widgets/DesktopEffects.h"
 #include "widgets/JobStatus.h"
@@ -23,6 +27,8 @@
 
 namespace {
 
+constexpr std::string_view kExtension = ".jpg";
+
 // A row that is not fetched at all, told like the engine's own refusals.
 DownloadOutcome NotFetched(const char* reasonUtf8) {
   DownloadOutcome outcome;
@@ -31,60 +37,85 @@ DownloadOutcome NotFetched(const char* reasonUtf8) {
   return outcome;
 }
 
+DownloadOutcome Kept(const Text& path) {
+  DownloadOutcome kept;
+  kept.status = DownloadStatus::AlreadyThere;
+  kept.savedPath = path;
+  return kept;
+}
+
+DownloadOutcome NotSubmitted() {
+  DownloadOutcome stopped;
+  stopped.status = DownloadStatus::Stopped;
+  stopped.reason = "已停止";
+  return stopped;
+}
+
 }  // namespace
 
 void DownloadPhotos(const AlbumControls& c) {
   ReportList* photoList = c.photoList;
   const std::optional<Text> accountFolder = ConfirmedAccountFolder(c.main);
   if (!accountFolder) return;
-  FileRecord record(*accountFolder);
+  // Opening the catalogue settles what an earlier run left (a kill, a stop, the user's changes).
+  Catalogue catalogue(*accountFolder);
+  ArchivePlanner planner(catalogue);
 
-  // Every row is read here, on this thread: the workers get an address and a path and never
+  // Every row is read here, on this thread: the workers get an address and a plan and never
   // look at the list. A row that cannot be fetched carries its outcome instead of a request.
   const int total = std::max(0, PhotoTotal());
-  std::vector<std::optional<Text>> paths(static_cast<std::size_t>(total));
-  std::vector<Text> wanted;
-  for (int row = 0; row < total; ++row) {
-    paths[row] = PhotoFilePath(*accountFolder, photoList->Cell(row, 2), photoList->Cell(row, 1),
-                               photoList->Cell(row, 0));
-    if (paths[row]) wanted.push_back(*paths[row]);
-  }
-  // Rows of one path (same-named albums with photos of one name and number): the first keeps
-  // it, each later one gets " (2)", " (3)" ... before ".jpg".
-  NameGiver names(wanted);
-  constexpr std::string_view kExtension = ".jpg";
-  std::vector<DownloadRequest> requests(static_cast<std::size_t>(total));
+  std::vector<WantedFile> wanted;
+  std::vector<int> wantedRow;
+  std::vector<DownloadOutcome> outcomes(static_cast<std::size_t>(total), NotSubmitted());
   std::vector<std::optional<DownloadOutcome>> ready(static_cast<std::size_t>(total));
-  std::vector<bool> renamed(static_cast<std::size_t>(total));
-  std::set<Text> albumFolders;
+  std::set<Text> albums;
   for (int row = 0; row < total; ++row) {
-    if (!paths[row]) {
+    const Text album = photoList->Cell(row, 2);
+    albums.insert(album);
+    const std::optional<Text> path =
+        PhotoFilePath(*accountFolder, album, photoList->Cell(row, 1), photoList->Cell(row, 0));
+    if (!path) {
       ready[row] = NotFetched("相册名或相片名不能用作文件名");
       continue;
     }
-    const Text target =
-        names.Give(paths[row]->substr(0, paths[row]->size() - kExtension.size()), Text(kExtension));
-    renamed[row] = target != *paths[row];
-    const Text address = photoList->Cell(row, 4);
-    // What an earlier press saved from this address is kept; a file there from another address
-    // (the album changed since) is replaced.
-    if (record.Holds(target, address)) {
-      DownloadOutcome kept;
-      kept.status = DownloadStatus::AlreadyThere;
-      kept.savedPath = target;
-      ready[row] = std::move(kept);
+    wanted.push_back({photoList->Cell(row, 4), kinds::kPhoto, album,
+                      path->substr(0, path->size() - kExtension.size()), {Text(kExtension)}});
+    wantedRow.push_back(row);
+  }
+  // A photo the catalogue holds whole is kept wherever it lies (the album may have been
+  // re-ordered or lost photos since); anything new gets its name, or a numbered one when another
+  // file has it.
+  const std::vector<PlannedFile> plans = planner.Plan(wanted);
+  std::vector<DownloadRequest> requests(static_cast<std::size_t>(total));
+  // The name a first run gives each row that is saved under another.
+  std::vector<Text> firstRunName(static_cast<std::size_t>(total));
+  std::set<Text> albumFolders;
+  for (std::size_t i = 0; i < plans.size(); ++i) {
+    const int row = wantedRow[i];
+    const PlannedFile& plan = plans[i];
+    if (plan.keep) {
+      ready[row] = Kept(plan.path);
       continue;
     }
-    const Text album = photoList->Cell(row, 2);
-    if (albumFolders.insert(album).second)
+    if (plan.renamed) firstRunName[row] = wanted[i].base + Text(kExtension);
+    const Text album = wanted[i].owner;
+    if (!plan.inPlace && albumFolders.insert(album).second)
       files::CreateFolder(*AlbumFolderPath(*accountFolder, album));
-    requests[row].address = address;
-    requests[row].target = target;
+    DownloadRequest& request = requests[row];
+    request.address = wanted[i].source;
+    request.target = FetchTarget(plan, Text(kExtension));
+    // The photo carries the time it was uploaded, as photo applications sort by it; it is
+    // entered in the catalogue as it lands.
+    request.place = [&catalogue, plan,
+                     origin = FileOrigin{wanted[i].source, kinds::kPhoto, album,
+                                         photoList->Cell(row, 0), photoList->Cell(row, 3)}](
+                        files::FileReplacement& file, std::string_view, const std::string& sha256,
+                        long long size) {
+      return PlaceFetched(catalogue, plan, Text(kExtension), file, sha256, size, origin);
+    };
   }
 
   DownloadTally tally;
-  std::vector<DownloadOutcome> outcomes;  // for the gallery
-  outcomes.reserve(requests.size());
   int renamedSaved = 0;
   Text renamedExample;
   bool stopped = false;
@@ -100,30 +131,34 @@ void DownloadPhotos(const AlbumControls& c) {
         // The selection follows the photos as they end, as it followed the rows they were read
         // from.
         [&](std::size_t row, const DownloadOutcome& outcome) {
-          const int r = static_cast<int>(row);
-          photoList->SetCurrentRow(r);
-          outcomes.push_back(outcome);
-          if (outcome.status != DownloadStatus::Saved) return;
-          record.Enter(outcome.savedPath, photoList->Cell(r, 4), outcome.received, outcome.sha256);
-          // The photo carries the time it was uploaded, as photo applications sort by it.
-          StampServiceTime(outcome.savedPath, photoList->Cell(r, 3));
-          if (renamed[row] && renamedSaved++ == 0) renamedExample = FileNameOf(outcome.savedPath);
+          photoList->SetCurrentRow(static_cast<int>(row));
+          outcomes[row] = outcome;
+          // Numbered, unless the file at the first-run name proved to be this very photo.
+          if (outcome.status == DownloadStatus::Saved && !firstRunName[row].empty() &&
+              outcome.savedPath != firstRunName[row] && renamedSaved++ == 0)
+            renamedExample = FileNameOf(outcome.savedPath);
         });
     stopped = status.Stopped();
   }
-  // The gallery shows what now lies on disk, before the message tells the end; a stopped download
-  // shows the photos it did not save as not saved.
+  // The gallery shows every row's file that lies on disk, saved now or kept from before, before
+  // the message tells the end.
   const files::WriteResult gallery =
-      WritePhotoGallery(*accountFolder, QqNumberOf(c.main), *photoList, outcomes, record);
+      WritePhotoGallery(catalogue, QqNumberOf(c.main), *photoList, outcomes);
+  const int keptUnlisted = static_cast<int>(planner.NotAskedFor(kinds::kPhoto, albums).size());
+  const files::WriteResult finished = catalogue.Finish();
+
   QString done = stopped ? ToQString(PhotosStoppedMessage(tally.Saved(), tally.AlreadyThere(),
                                                           tally.Failed() + tally.Stopped()))
                          : ToQString(PhotosDoneMessage(tally.AlreadyThere(), tally.Failed(),
                                                        tally.MostCommonReason()));
-  done += SavedUnderAnotherName(renamedSaved, QStringLiteral("张相片"), renamedExample);
+  std::string notes = SavedUnderAnotherName(renamedSaved, "张相片", renamedExample) +
+                      KeptNoLongerListed(keptUnlisted, "张相片") +
+                      CatalogueNotes(catalogue.Check());
   if (!gallery)
-    done +=
-        QStringLiteral("\n相册目录.html 未能写入：%1").arg(QString::fromStdString(gallery.reason));
-  done += RecordNotSaved(record.Save());
+    notes += "\n相册目录.html 未能写入：" + ToUtf8(AlbumGalleryPath(*accountFolder)) + "：" +
+             gallery.reason;
+  notes += CatalogueNotSaved(finished);
+  done += QString::fromStdString(notes);
   Desktop().ShowMessage(c.main.window, done);
   if (stopped) return;
   OpenAccountFolder(c.main);

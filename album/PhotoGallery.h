@@ -8,12 +8,12 @@
 #include "platform/FileSystem.h"
 #include "text/Text.h"
 
-class FileRecord;
+class Catalogue;
 class ReportList;
 
-// Rows 0 .. outcomes.size() - 1 of the photo list with the outcome of each row's download; the
-// page is entered in the record when written.
-files::WriteResult WritePhotoGallery(const Text& accountFolder, const Text& qq,
+// Rows 0 .. outcomes.size() - 1 of the photo list, in their order, with the outcome of each
+// row's download (where its file lies, saved now or kept from before, or why it is not there);
+// the page is written and entered through the catalogue.
+files::WriteResult WritePhotoGallery(Catalogue& catalogue, const Text& qq,
                                      const ReportList& photoList,
-                                     const std::vector<DownloadOutcome>& outcomes,
-                                     FileRecord& record);
+                                     const std::vector<DownloadOutcome>& outcomes);

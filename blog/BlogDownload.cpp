@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <deque>
+#include <numeric>
+#include <set>
 
 #include "blog/BlogHandlers.h"
 #include "blog/BlogPages.h"
 #include "blog/BlogPaths.h"
 #include "jobs/AccountFolderCheck.h"
-#include "jobs/FileRecord.h"
+#include "jobs/ArchiveMessages.h"
+#include "jobs/Catalogue.h"
 #include "jobs/MainWindowInputs.h"
 #include "net/Engine.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
+#include "platform/Gbk.h"
 #include "text/ArchiveText.h"
 #include "text/Conversions.h"
 #include "text/PatternScan.h"
@@ -22,6 +26,8 @@
 #include "widgets/Waits.h"
 
 namespace {
+
+const Text kHtml = ".html";
 
 // Whether an answer holds an article at all: both body markers, in order.
 bool HasArticleBody(std::string_view answer) {
@@ -39,26 +45,10 @@ struct CheckedArticle {
   Text category;
   Text pubTime;
   Text blogId;
-  Text page;  // its page below the account folder
 };
 
-// A picture beside its page, named GIF or jpg after its first bytes.
-DownloadRequest PictureRequest(const Text& address, const std::optional<Text>& gifPath,
-                               const std::optional<Text>& jpgPath) {
-  DownloadRequest request;
-  request.address = address;
-  // Both names lie in one folder and pass or fail SafeJoin alike; no target, no request.
-  if (gifPath && jpgPath) {
-    request.target = *jpgPath;
-    request.chooseTarget = [gif = *gifPath, jpg = *jpgPath](std::string_view head) {
-      return PictureExtension(head) == "GIF" ? gif : jpg;
-    };
-  }
-  return request;
-}
-
-// How a page that was fetched came to be saved or not.
-DownloadOutcome PageOutcome(DownloadOutcome fetched, bool hasArticle, bool hasPath, bool written) {
+// How a page that was fetched came to be written or not, before it is written.
+DownloadOutcome PageOutcome(DownloadOutcome fetched, bool hasArticle, bool hasPath) {
   if (fetched.status == DownloadStatus::Stopped) return fetched;
   if (!fetched.Ok() && fetched.status != DownloadStatus::HttpError) return fetched;
   if (fetched.status == DownloadStatus::HttpError) {
@@ -71,9 +61,6 @@ DownloadOutcome PageOutcome(DownloadOutcome fetched, bool hasArticle, bool hasPa
   } else if (!hasPath) {
     fetched.status = DownloadStatus::RefusedPath;
     fetched.reason = "标题或分类不能用作文件名";
-  } else if (!written) {
-    fetched.status = DownloadStatus::WriteFailed;
-    fetched.reason = "无法写入页面文件";
   }
   return fetched;
 }
@@ -84,13 +71,75 @@ QString ReasonLine(const DownloadTally& tally) {
                         : QStringLiteral("，最常见的原因：%1").arg(QString::fromStdString(reason));
 }
 
+// A path below the account folder of a full one.
+Text RelativeTo(const Text& accountFolder, const Text& fullPath) {
+  return fullPath.substr(std::min(fullPath.size(), accountFolder.size() + 1));
+}
+
+// Writes the page once, pointing every picture of its that lies on disk at its file, with the
+// article's time; counted in the page tally.
+void WritePage(BlogDownloadJob& job, SavedBlogPage& page) {
+  std::vector<PictureRewrite> rewrites;
+  for (const std::optional<PictureRewrite>& rewrite : page.rewrites)
+    if (rewrite) rewrites.push_back(*rewrite);
+  const Text text = RewritePictureAddresses(page.text, rewrites);
+  const files::WriteResult written = job.catalogue->Write(
+      *page.path, text, {page.blogId, kinds::kPage, Text(), page.number, page.pubTime});
+  page.written = written.ok;
+  DownloadOutcome outcome;
+  outcome.status = written ? DownloadStatus::Saved : DownloadStatus::WriteFailed;
+  outcome.reason = written ? std::string() : "无法写入页面文件（" + written.reason + "）";
+  job.pageTally.Add(outcome);
+  if (written && page.renamed && job.renamedPages++ == 0) job.renamedPage = FileNameOf(*page.path);
+}
+
+// A picture of a page now lies at fullPath: the page names it from where the page lies.
+void PointAt(BlogDownloadJob& job, const BlogPictureJob& picture, const Text& fullPath) {
+  SavedBlogPage& page = job.pages[static_cast<std::size_t>(picture.page)];
+  page.rewrites[static_cast<std::size_t>(picture.inPage)] = PictureRewrite{
+      picture.address, LinkFromPage(page.relative, RelativeTo(job.accountFolder, fullPath))};
+}
+
+void PictureEnded(BlogDownloadJob& job, const BlogPictureJob& picture) {
+  SavedBlogPage& page = job.pages[static_cast<std::size_t>(picture.page)];
+  if (--page.pending == 0) WritePage(job, page);
+}
+
 }  // namespace
 
-std::vector<Text> BlogPageNamesOf(const ReportList& blogList) {
-  std::vector<BlogPageKey> rows;
+std::vector<Text> BlogPageNamesOf(const ReportList& blogList, ArchivePlanner& planner,
+                                  std::vector<bool>* numbered) {
+  std::vector<Text> names;
+  std::vector<WantedFile> wanted;
+  std::vector<std::size_t> rowOf;
+  std::vector<BlogPageKey> keys;
   for (int r = 0; r < blogList.RowCount(); ++r)
-    rows.push_back({blogList.Cell(r, 0), blogList.Cell(r, 1), blogList.Cell(r, 2)});
-  return BlogPageNames(rows);
+    keys.push_back({blogList.Cell(r, 0), blogList.Cell(r, 1), blogList.Cell(r, 2)});
+  // The first run's names: a row of a lower number keeps a name two rows give.
+  names = BlogPageNames(keys);
+  if (numbered) numbered->assign(names.size(), false);
+  const Text& accountFolder = planner.Folder();
+  for (int r = 0; r < blogList.RowCount(); ++r) {
+    const Text relative = BlogPageRelativePath(keys[r].category, keys[r].title, keys[r].number);
+    const std::optional<Text> full = files::SafeJoin(accountFolder, relative);
+    if (!full) continue;  // no page can lie there: the row keeps the name it would have
+    wanted.push_back({blogList.Cell(r, 4), kinds::kPage, Text(),
+                      full->substr(0, full->size() - kHtml.size()), {kHtml}, true});
+    rowOf.push_back(static_cast<std::size_t>(r));
+  }
+  // Rows ask in the order of their numbers, which a sort of the list does not change.
+  std::vector<std::size_t> order(wanted.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return TextToInteger(keys[rowOf[a]].number) < TextToInteger(keys[rowOf[b]].number);
+  });
+  const std::vector<PlannedFile> plans = planner.Plan(wanted, order);
+  for (std::size_t i = 0; i < plans.size(); ++i) {
+    const Text full = plans[i].inPlace || plans[i].keep ? plans[i].path : plans[i].base + kHtml;
+    names[rowOf[i]] = RelativeTo(accountFolder, full);
+    if (numbered) (*numbered)[rowOf[i]] = plans[i].renamed;
+  }
+  return names;
 }
 
 void DownloadBlogPages(BlogDownloadJob& job) {
@@ -100,17 +149,21 @@ void DownloadBlogPages(BlogDownloadJob& job) {
   job.pictures.clear();
 
   const int rowCount = job.blogList->RowCount();
-  const std::vector<Text> pageNames = BlogPageNamesOf(*job.blogList);
   std::vector<CheckedArticle> articles;
   for (int r = 0; r < rowCount; ++r) {
     if (job.blogList->CheckMark(r) != 1) continue;
     articles.push_back({r, job.blogList->Cell(r, 0), job.blogList->Cell(r, 1),
                         job.blogList->Cell(r, 2), job.blogList->Cell(r, 3),
-                        job.blogList->Cell(r, 4), pageNames[r]});
+                        job.blogList->Cell(r, 4)});
   }
-  // Pictures are named title + index; "日记1" + 0 and "日记" + 10 would share a file.
-  NameGiver pictureNames;
   job.checkedArticles = static_cast<int>(articles.size());
+  // A picture file of a checked article stays that article's, even when an article before it
+  // shows the same picture.
+  std::set<Text> owners;
+  for (const CheckedArticle& a : articles) owners.insert(a.blogId);
+  job.planner->Reserve(std::move(owners));
+  // Every page is known before the pictures are asked for: the pages keep their pictures apart.
+  job.pages.reserve(articles.size());
 
   // Pages are fetched a few ahead through the engine and taken in list order, so what is written
   // is what one request after the other would write.
@@ -146,57 +199,92 @@ void DownloadBlogPages(BlogDownloadJob& job) {
 
     SavedBlogPage page;
     page.row = a.row;
+    page.number = a.number;
     page.title = a.title;
-    page.address = addressOf(a);
+    page.blogId = a.blogId;
     page.pubTime = a.pubTime;
-    page.path = BlogPageFile(job.accountFolder, a.page);
-    page.renamed = a.page != BlogPageRelativePath(a.category, a.title, a.number);
+    page.relative = job.pageNames[static_cast<std::size_t>(a.row)];
+    page.path = BlogPageFile(job.accountFolder, page.relative);
+    page.renamed = job.pageNumbered[static_cast<std::size_t>(a.row)];
     const int pageIndex = static_cast<int>(job.pages.size());
 
     const std::vector<Text> addresses = PictureAddresses(body);
     const int matches = static_cast<int>(addresses.size());
+    page.rewrites.resize(addresses.size());
+    // An answer without the article (failed, cut, an error page, a throttling notice) is no
+    // page: nothing is written over a page saved before, and the row is told as not saved.
+    const bool writes = page.path && hasArticle;
     for (const Text& address : addresses) {
       BlogPictureJob picture;
       picture.page = pageIndex;
+      picture.inPage = static_cast<int>(&address - addresses.data());
       picture.address = address;
       // The index runs over the whole picture list.
       const int index = static_cast<int>(job.pictures.size());
-      const Text wanted = InCategory(a.category, PictureStem(a.title, index));
-      const Text given = pictureNames.Give(wanted, Text());
-      picture.renamed = given != wanted;
-      // What follows the category: the title itself may hold a separator (and then gets no path).
-      picture.localStem = a.category.empty() ? given : given.substr(a.category.size() + 1);
       const int row = job.pictureList->InsertRow();
       job.pictureList->SetCell(row, 0, a.number);
       job.pictureList->SetCell(row, 1, a.title);
       job.pictureList->SetCell(row, 2, a.category);
       job.pictureList->SetCell(row, 3, picture.address);
+      const std::optional<Text> stem = files::SafeJoin(
+          job.accountFolder, InCategory(a.category, PictureStem(a.title, index)));
+      if (writes && stem) {
+        picture.wantedStem = *stem;
+        picture.plan = job.planner->PlanOne(
+            {address, kinds::kPicture, a.blogId, *stem, {Text(".GIF"), Text(".jpg")}});
+      }
       job.pictures.push_back(std::move(picture));
     }
     job.PictureCount += matches;
+    job.planner->Release(a.blogId);
 
-    page.text = BuildBlogPage(a.title, body, SavedPageIndexLink(a.category));
+    page.text = BuildBlogPage(a.title, body, SavedPageIndexLink(FolderOfRelative(page.relative)));
     // The article's body and its picture tags stay in the program's parse state.
     KeepParsed(std::move(body), kPictureTagPattern);
-    if (auto folder = BlogCategoryFolder(job.accountFolder, a.category))
-      files::CreateFolder(*folder);
-    // An answer without the article (failed, cut, an error page, a throttling notice) is no
-    // page: nothing is written over a page saved before, and the row is told as not saved.
-    if (page.path && hasArticle) page.written = files::WriteFile(*page.path, page.text);
-    if (page.written) job.record->EnterWritten(*page.path, page.address, page.text);
-    job.pageTally.Add(PageOutcome(fetched, hasArticle, page.path.has_value(), page.written));
-    job.pages.push_back(std::move(page));
-
-    // This article's pictures go to the engine now, behind the pages already asked for.
-    for (int k = job.PictureCount - matches; k < job.PictureCount; ++k) {
-      BlogPictureJob& picture = job.pictures[k];
-      auto pathFor = [&](std::string_view extension) {
-        return BlogPictureFile(job.accountFolder, InCategory(a.category, picture.localStem),
-                               extension);
-      };
-      picture.outcome = Downloads().Submit(
-          PictureRequest(picture.address, pathFor("GIF"), pathFor("jpg")), job.status->Stop());
+    if (writes) {
+      if (auto folder = BlogCategoryFolder(job.accountFolder, a.category))
+        files::CreateFolder(*folder);
+    } else {
+      job.pageTally.Add(PageOutcome(fetched, hasArticle, page.path.has_value()));
     }
+    job.pages.push_back(std::move(page));
+    SavedBlogPage& saved = job.pages.back();
+
+    // This article's pictures go to the engine now, behind the pages already asked for; those
+    // the catalogue holds are pointed at where they lie.
+    for (int k = job.PictureCount - matches; k < job.PictureCount; ++k) {
+      BlogPictureJob& picture = job.pictures[static_cast<std::size_t>(k)];
+      if (!writes || picture.wantedStem.empty()) {
+        DownloadOutcome refused;
+        refused.status = DownloadStatus::RefusedPath;
+        refused.reason = !hasArticle ? "日志页面没有保存" : "保存路径无效";
+        picture.outcome = QtFuture::makeReadyFuture(std::move(refused));
+        continue;
+      }
+      if (picture.plan.keep) {
+        PointAt(job, picture, picture.plan.path);
+        DownloadOutcome kept;
+        kept.status = DownloadStatus::AlreadyThere;
+        kept.savedPath = picture.plan.path;
+        picture.outcome = QtFuture::makeReadyFuture(std::move(kept));
+        continue;
+      }
+      ++saved.pending;
+      DownloadRequest request;
+      request.address = picture.address;
+      request.target = FetchTarget(picture.plan, Text(".jpg"));
+      request.place = [catalogue = job.catalogue, plan = picture.plan,
+                       origin = FileOrigin{picture.address, kinds::kPicture, a.blogId, a.number,
+                                           a.pubTime}](
+                          files::FileReplacement& file, std::string_view head,
+                          const std::string& sha256, long long size) {
+        // Named GIF or jpg after its first bytes; one restored in place keeps its own name.
+        const Text extension = "." + Text(PictureExtension(head));
+        return PlaceFetched(*catalogue, plan, extension, file, sha256, size, origin);
+      };
+      picture.outcome = Downloads().Submit(std::move(request), job.status->Stop());
+    }
+    if (writes && saved.pending == 0) WritePage(job, saved);
     job.status->Progress(static_cast<int>(i) + 1, static_cast<int>(articles.size()));
   }
   // Pages asked for ahead and not taken end at once: the job has stopped.
@@ -206,75 +294,57 @@ void DownloadBlogPages(BlogDownloadJob& job) {
 }
 
 void DownloadBlogPictures(BlogDownloadJob& job) {
-  std::vector<std::vector<PictureRewrite>> rewrites(job.pages.size());
   std::vector<QFuture<DownloadOutcome>> outcomes;
   outcomes.reserve(job.pictures.size());
   for (const BlogPictureJob& picture : job.pictures) outcomes.push_back(picture.outcome);
 
-  std::vector<Text> savedPictures(job.pictures.size());
   job.status->SetWhat(QStringLiteral("图片"));
   WaitForDownloads(
       outcomes, *job.status, job.pictureTally, [&](std::size_t k, const DownloadOutcome& outcome) {
         job.pictureList->SetCurrentRow(static_cast<int>(k));
-        // A picture not saved keeps its address in the page, which then still shows
-        // it from the web.
-        if (outcome.status != DownloadStatus::Saved) return;
         const BlogPictureJob& picture = job.pictures[k];
-        job.record->Enter(outcome.savedPath, picture.address, outcome.received, outcome.sha256);
-        savedPictures[k] = outcome.savedPath;
-        const Text localName = JoinTexts({picture.localStem, ".", PictureExtension(outcome.head)});
-        if (picture.renamed && job.renamedPictures++ == 0) job.renamedPicture = localName;
-        // The page names the file as a relative address, escaped like the index
-        // links so that a title holding '#', '?' or '%' still reaches it.
-        rewrites[picture.page].push_back({picture.address, EscapeLinkPart(localName)});
+        const bool fetched = !picture.plan.keep && !picture.wantedStem.empty() &&
+                             outcome.status != DownloadStatus::RefusedPath;
+        if (!fetched) return;
+        // A picture not saved keeps its address in the page, which then still shows it from
+        // the web; its file of an earlier run, if any, is still pointed at.
+        if (outcome.status == DownloadStatus::Saved) {
+          PointAt(job, picture, outcome.savedPath);
+          if (picture.plan.renamed && !outcome.savedPath.starts_with(picture.wantedStem + ".") &&
+              job.renamedPictures++ == 0)
+            job.renamedPicture = FileNameOf(outcome.savedPath);
+        } else if (picture.plan.inPlace && files::FactsOf(picture.plan.path)) {
+          PointAt(job, picture, picture.plan.path);
+        }
+        PictureEnded(job, picture);
       });
-
-  // Each page is written once more, pointing at its saved pictures; every row has a page file
-  // of its own.
-  for (std::size_t p = 0; p < job.pages.size(); ++p) {
-    SavedBlogPage& page = job.pages[p];
-    if (!page.written) continue;
-    if (page.renamed && job.renamedPages++ == 0) job.renamedPage = FileNameOf(*page.path);
-    Text rewritten = RewritePictureAddresses(page.text, rewrites[p]);
-    if (rewritten != page.text && files::WriteFile(*page.path, rewritten)) {
-      page.text = std::move(rewritten);
-      job.record->EnterWritten(*page.path, page.address, page.text);
-    }
-    StampServiceTime(*page.path, page.pubTime);
-  }
-  for (std::size_t k = 0; k < job.pictures.size(); ++k)
-    if (!savedPictures[k].empty())
-      StampServiceTime(savedPictures[k], job.pages[job.pictures[k].page].pubTime);
 }
 
-bool WriteBlogIndex(const ReportList& blogList, const Text& accountFolder,
-                    const std::vector<int>* include, FileRecord* record) {
-  const std::vector<Text> pageNames = BlogPageNamesOf(blogList);
+files::WriteResult WriteBlogIndex(const ReportList& blogList, Catalogue& catalogue,
+                                  const std::vector<Text>& pageNames, bool onlyOnDisk) {
   Text rows;
   for (int r = 0; r < blogList.RowCount(); ++r) {
     if (blogList.CheckMark(r) != 1) continue;
-    if (include && std::find(include->begin(), include->end(), r) == include->end()) continue;
-    // A row whose page is not on disk (its title cannot name a file here) is listed without a
-    // link: every link of the index reaches its page.
-    const std::optional<Text> page = files::SafeJoin(accountFolder, pageNames[r]);
-    const bool onDisk = page && !pageNames[r].empty() && files::Exists(*page);
+    // A row whose page is not on disk (never saved, or its title cannot name a file here) is
+    // listed without a link: every link of the index reaches its page.
+    const std::optional<Text> page = files::SafeJoin(catalogue.Folder(), pageNames[r]);
+    const bool onDisk = page && !pageNames[r].empty() && files::FactsOf(*page).has_value();
+    if (onlyOnDisk && !onDisk) continue;
     rows += BlogIndexRow(blogList.Cell(r, 0), blogList.Cell(r, 1), blogList.Cell(r, 2),
                          blogList.Cell(r, 3), onDisk ? pageNames[r] : Text());
   }
-  const Text index = BuildBlogIndex(rows);
-  if (!files::WriteFile(BlogIndexPath(accountFolder), index)) return false;
-  if (record) record->EnterWritten(BlogIndexPath(accountFolder), Text(), index);
-  return true;
+  return catalogue.Write(BlogIndexPath(catalogue.Folder()), BuildBlogIndex(rows),
+                         {Text(), kinds::kIndex, {}, {}, {}});
 }
 
 QString BlogDownloadMessage(const BlogDownloadJob& job, bool stopped) {
   const int savedPages = job.pageTally.Saved();
   const int failedPages = job.checkedArticles - savedPages;
-  const int savedPictures = job.pictureTally.Saved();
+  const int savedPictures = job.pictureTally.Saved() + job.pictureTally.AlreadyThere();
   const int failedPictures = job.pictureTally.Failed() + job.pictureTally.Stopped();
-  const QString renamed =
-      SavedUnderAnotherName(job.renamedPages, QStringLiteral("篇日志"), job.renamedPage) +
-      SavedUnderAnotherName(job.renamedPictures, QStringLiteral("张图片"), job.renamedPicture);
+  const QString renamed = QString::fromStdString(
+      SavedUnderAnotherName(job.renamedPages, "篇日志", job.renamedPage) +
+      SavedUnderAnotherName(job.renamedPictures, "张图片", job.renamedPicture));
   if (stopped)
     return QStringLiteral(
                "日志下载已停止：已保存 %1 篇日志、%2 张图片，未保存 %3 篇日志、%4 张图片")
@@ -300,12 +370,14 @@ void DownloadBlogs(const BlogControls& c) {
   const std::optional<Text> accountFolder = ConfirmedAccountFolder(c.main);
   if (!accountFolder) return;
 
+  // Opening the catalogue settles what an earlier run left (a kill, a stop, the user's changes).
+  Catalogue catalogue(*accountFolder);
+  ArchivePlanner planner(catalogue);
   BlogDownloadJob job;
-  FileRecord record(*accountFolder);
-  job.record = &record;
+  job.catalogue = &catalogue;
+  job.planner = &planner;
   bool stopped = false;
-  bool indexWritten = false;
-  files::WriteResult recordSaved;
+  files::WriteResult index;
   {
     JobStatus status(c.main.statusBar, QStringLiteral("日志"));
     job.status = &status;
@@ -313,21 +385,29 @@ void DownloadBlogs(const BlogControls& c) {
     job.pictureList = c.pictureList;
     job.qq = QqNumberOf(c.main);
     job.accountFolder = *accountFolder;
+    job.pageNames = BlogPageNamesOf(*blogList, planner, &job.pageNumbered);
 
     DownloadBlogPages(job);
     DownloadBlogPictures(job);
     stopped = status.Stopped();
-    // Every page and picture is on disk now; the index is the last file. A stopped download
-    // lists the pages it saved.
-    std::vector<int> savedRows;
-    for (const SavedBlogPage& page : job.pages)
-      if (page.written) savedRows.push_back(page.row);
-    indexWritten =
-        WriteBlogIndex(*blogList, job.accountFolder, stopped ? &savedRows : nullptr, &record);
-    recordSaved = record.Save();
+    // Every page and picture is on disk now; the index is the last file, and links every page on
+    // disk, saved by this run or an earlier one. A stopped download lists only those.
+    index = WriteBlogIndex(*blogList, catalogue, job.pageNames, stopped);
     job.status = nullptr;
   }
-  if (!indexWritten && !stopped) return;
+  // Pictures of the downloaded articles that their pages no longer show stay where they are.
+  std::set<Text> articles;
+  for (const SavedBlogPage& page : job.pages)
+    if (page.written) articles.insert(page.blogId);
+  const int keptUnlisted =
+      articles.empty() ? 0
+                       : static_cast<int>(planner.NotAskedFor(kinds::kPicture, articles).size());
+  const files::WriteResult finished = catalogue.Finish();
+
+  std::string notes = KeptNoLongerListed(keptUnlisted, "张图片") + CatalogueNotes(catalogue.Check());
+  if (!index)
+    notes += "\n目录.html 未能写入：" + ToUtf8(BlogIndexPath(*accountFolder)) + "：" + index.reason;
+  notes += CatalogueNotSaved(finished);
   Desktop().ShowMessage(c.main.window,
-                        BlogDownloadMessage(job, stopped) + RecordNotSaved(recordSaved));
+                        BlogDownloadMessage(job, stopped) + QString::fromStdString(notes));
 }

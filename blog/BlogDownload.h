@@ -1,39 +1,53 @@
 #pragma once
 // The blog download as DownloadBlogs (blog/BlogHandlers.h) runs it: the page pass, the picture
 // pass and the index page. Everything here runs on the user-interface thread; the requests go to
-// the download engine (net/Engine.h), whose workers get their address and target paths when they
-// are submitted and touch no widget. A stop of the job ends the page pass; the pictures asked for
-// end at once, and the index lists the pages that were saved.
+// the download engine (net/Engine.h), whose workers get their address and the plan of their file
+// when they are submitted and touch no widget. Every page, picture and the index is entered in
+// the account's catalogue as it lands.
+//
+// What a re-run keeps: a page is replaced where the catalogue holds it for its article; a picture
+// the catalogue holds whole is not fetched again; a new article or picture whose name is taken
+// gets a numbered one. A page is written once, when its pictures are known, and links every
+// picture of its that lies on disk, saved now or before; so a stop or a failure never leaves a
+// page worse than it was.
 
 #include <QFuture>
+#include <QString>
 #include <optional>
 #include <vector>
 
+#include "blog/BlogPages.h"
+#include "jobs/ArchivePlan.h"
 #include "net/Download.h"
 #include "text/Text.h"
 
-class FileRecord;
+class Catalogue;
 class JobStatus;
 class ReportList;
 
-// A page as the page pass wrote it, kept for the picture pass's rewrite.
+// A checked article as the page pass takes it, and its page once fetched.
 struct SavedBlogPage {
   int row = 0;               // its row in the blog list
-  std::optional<Text> path;  // nothing when the title or category would leave the account folder
-  bool written = false;
-  bool renamed = false;  // saved under a numbered name: another row has the name of its own
-  Text text;
+  Text number;
   Text title;
-  Text address;  // the article's request
-  Text pubTime;  // the row's publish time, the time its files get
+  Text blogId;
+  Text pubTime;              // the row's publish time, the time its files get
+  Text relative;             // its page below the account folder
+  std::optional<Text> path;  // nothing when the title or category would leave the account folder
+  bool renamed = false;      // under a numbered name: another file has the name of its own
+  Text text;                 // the page before its pictures are pointed at their files
+  int pending = 0;           // pictures not yet ended
+  std::vector<std::optional<PictureRewrite>> rewrites;  // one per picture of the page, in order
+  bool written = false;
 };
 
 // One row of the picture list and its download.
 struct BlogPictureJob {
-  int page = 0;  // index into BlogDownloadJob::pages
+  int page = 0;      // index into BlogDownloadJob::pages
+  int inPage = 0;    // its place among the page's pictures
   Text address;
-  Text localStem;        // the file's name before its extension: title + index, numbered if need be
-  bool renamed = false;  // numbered: another picture of the download has the name of its own
+  Text wantedStem;   // the name a first run gives it, without extension (full path)
+  PlannedFile plan;
   QFuture<DownloadOutcome> outcome;  // RefusedPath when no path for it stays in the account folder
 };
 
@@ -44,7 +58,10 @@ struct BlogDownloadJob {
   ReportList* pictureList = nullptr;
   Text qq;
   Text accountFolder;
-  FileRecord* record = nullptr;  // enters every page, picture and the index
+  Catalogue* catalogue = nullptr;  // enters every page, picture and the index
+  ArchivePlanner* planner = nullptr;
+  std::vector<Text> pageNames;  // of every row of the blog list (BlogPageNamesOf)
+  std::vector<bool> pageNumbered;
   int PictureCount = 0;
   std::vector<SavedBlogPage> pages;
   std::vector<BlogPictureJob> pictures;  // row k of the picture list is pictures[k]
@@ -58,19 +75,26 @@ struct BlogDownloadJob {
   Text renamedPicture;
 };
 
-// The page of every row of the blog list (BlogPageNames), in row order.
-std::vector<Text> BlogPageNamesOf(const ReportList& blogList);
+// The page of every row of the blog list below the account folder, in row order: where the
+// catalogue holds the row's article, or the name a first run gives it (BlogPageNames), numbered
+// when another file has it. The download, the text export and the e-books all find each row's
+// own page through it.
+// `numbered`, when given, tells of each row whether its page gets a numbered name now because
+// another file has the first-run one.
+std::vector<Text> BlogPageNamesOf(const ReportList& blogList, ArchivePlanner& planner,
+                                  std::vector<bool>* numbered = nullptr);
 
-// Fetches every checked article (several ahead of the one being processed), writes its page,
-// lists its pictures in the picture list and submits their downloads; ends early when the job is
-// stopped.
+// Fetches every checked article (several ahead of the one being processed), lists its pictures
+// in the picture list and submits the downloads of those the catalogue does not hold; a page
+// whose pictures are all known is written at once. Ends early when the job is stopped.
 void DownloadBlogPages(BlogDownloadJob& job);
-// Waits for every picture, then points each page file at its saved pictures and writes it once,
-// and gives the pages and pictures their article's publish time.
+// Waits for every picture; each page is written as soon as its last picture has ended, pointing
+// at every picture of its on disk.
 void DownloadBlogPictures(BlogDownloadJob& job);
-// Writes 目录.html for the checked rows of the blog list (only the rows `include` takes, when
-// given), entered in `record` when given; whether the file was written.
-bool WriteBlogIndex(const ReportList& blogList, const Text& accountFolder,
-                    const std::vector<int>* include = nullptr, FileRecord* record = nullptr);
+// Writes 目录.html for the checked rows of the blog list, each linking its page when the page lies
+// on disk (saved now or before), or with onlyOnDisk (a stopped download) only the rows whose page
+// lies on disk; the failure, if it could not be written.
+files::WriteResult WriteBlogIndex(const ReportList& blogList, Catalogue& catalogue,
+                                  const std::vector<Text>& pageNames, bool onlyOnDisk = false);
 // The closing message of a download.
 QString BlogDownloadMessage(const BlogDownloadJob& job, bool stopped);

@@ -221,6 +221,28 @@ Text InCategory(const Text& category, const Text& name) {
   return category.empty() ? name : JoinTexts({category, "\\", name});
 }
 
+Text FolderOfRelative(const Text& relativePath) {
+  const Text name = FileNameOf(relativePath);
+  return name.size() == relativePath.size()
+             ? Text()
+             : relativePath.substr(0, relativePath.size() - name.size() - 1);
+}
+
+Text LinkFromPage(const Text& pageRelativePath, const Text& fileRelativePath) {
+  std::vector<Text> from = PathParts(pageRelativePath);
+  from.pop_back();  // the page's own name
+  const std::vector<Text> to = PathParts(fileRelativePath);
+  std::size_t common = 0;
+  while (common < from.size() && common + 1 < to.size() && from[common] == to[common]) ++common;
+  Text link;
+  for (std::size_t i = common; i < from.size(); ++i) link += "../";
+  for (std::size_t i = common; i < to.size(); ++i) {
+    if (i > common) link += "/";
+    link += EscapeLinkPart(to[i]);
+  }
+  return link;
+}
+
 Text BlogIndexLink(const Text& pageRelativePath) {
   const Text name = FileNameOf(pageRelativePath);
   const Text file = EscapeLinkPart(name);

@@ -71,6 +71,15 @@ Text EscapeLinkPart(std::string_view part);
 // article without category (whose page then lies in the account folder itself).
 Text InCategory(const Text& category, const Text& name);
 
+// The link from a page to a file, both given by their place below the account folder (GBK,
+// backslashes): the file's name alone when it lies beside the page ("春游0.jpg"), otherwise up
+// from the page's folder and down to the file ("../旅行/春游0.jpg"); every part escaped as
+// EscapeLinkPart does.
+Text LinkFromPage(const Text& pageRelativePath, const Text& fileRelativePath);
+// The folder part of a place below the account folder ("生活" of "生活\春游1.html"); empty for one
+// in the account folder itself.
+Text FolderOfRelative(const Text& relativePath);
+
 // A page's place below the account folder (category + "\" + file name) as a link from the folder
 // of 目录.html: the category and the file name (after the last separator) each escaped, "/"
 // between them.

@@ -11,7 +11,9 @@
 #include "blog/Epub.h"
 #include "blog/EpubBook.h"
 #include "jobs/AccountFolderCheck.h"
-#include "jobs/FileRecord.h"
+#include "jobs/ArchiveMessages.h"
+#include "jobs/ArchivePlan.h"
+#include "jobs/Catalogue.h"
 #include "jobs/MainWindowInputs.h"
 #include "net/Engine.h"
 #include "net/ServiceHosts.h"
@@ -24,10 +26,11 @@
 
 namespace {
 
-std::vector<EbookRow> RowsOf(const ReportList& list) {
+std::vector<EbookRow> RowsOf(const ReportList& list, const Catalogue& catalogue) {
   std::vector<EbookRow> rows;
   const int count = list.RowCount();
-  const std::vector<Text> pages = BlogPageNamesOf(list);
+  ArchivePlanner planner(catalogue);
+  const std::vector<Text> pages = BlogPageNamesOf(list, planner);
   rows.reserve(count);
   for (int r = 0; r < count; ++r)
     rows.push_back({list.Cell(r, 0), list.Cell(r, 1), list.Cell(r, 2), list.Cell(r, 3), pages[r]});
@@ -116,7 +119,7 @@ QString EbookStoppedMessage() { return QStringLiteral("电子书生成已停止�
 namespace {
 
 // The build itself, while its job runs; the closing message.
-QString Build(const BlogControls& c, const Text& folder, JobStatus& status, FileRecord& record) {
+QString Build(const BlogControls& c, const Text& folder, JobStatus& status, Catalogue& catalogue) {
   ReportList* blogList = c.blogList;
   const Text qq = QqNumberOf(c.main);
 
@@ -129,16 +132,16 @@ QString Build(const BlogControls& c, const Text& folder, JobStatus& status, File
   };
 
   // The start page lists the rows in their order at the click.
-  const std::vector<EbookRow> listed = RowsOf(*blogList);
+  const std::vector<EbookRow> listed = RowsOf(*blogList, catalogue);
   if (!write(Text(kEbookStartPage), BuildEbookStartPage(listed))) return failure;
 
   SortBlogList(c, 2);
   // The EPUB follows the contents' order.
-  const std::vector<EbookRow> byCategory = RowsOf(*blogList);
+  const std::vector<EbookRow> byCategory = RowsOf(*blogList, catalogue);
   if (!write(EbookContentsName(), BuildEbookContents(byCategory))) return failure;
 
   SortBlogList(c, 3);
-  const std::vector<EbookRow> byTime = RowsOf(*blogList);
+  const std::vector<EbookRow> byTime = RowsOf(*blogList, catalogue);
   if (!write(EbookIndexName(), BuildEbookKeywordIndex(byTime))) return failure;
 
   status.Show(QStringLiteral("读取昵称…"));
@@ -177,16 +180,20 @@ QString Build(const BlogControls& c, const Text& folder, JobStatus& status, File
 
   status.Show(QStringLiteral("编译电子书…"));
   // Compile returns when the compiler has ended (or was ended by the stop).
+  catalogue.WillReplace(job.target);
   const ChmOutcome outcome = Compiler().Compile(job);
-  if (outcome.status == ChmOutcome::Status::Written) record.EnterAsItLies(job.target, Text());
+  if (outcome.status == ChmOutcome::Status::Written)
+    catalogue.EnterAsItLies(job.target, {Text(), kinds::kChm, {}, {}, {}});
   if (outcome.status == ChmOutcome::Status::Stopped || status.Stopped())
     return EbookStoppedMessage();
   // The EPUB is made whatever became of the CHM.
   status.Show(QStringLiteral("生成EPUB电子书…"));
+  catalogue.WillReplace(*EpubPath(folder, names.nickname));
   const EpubOutcome epub = RunWhilePainting([&folder, &byCategory, &names, &qq] {
     return WriteEpubBook(folder, byCategory, names.nickname, qq);
   });
-  if (epub.written) record.EnterAsItLies(*EpubPath(folder, names.nickname), Text());
+  if (epub.written)
+    catalogue.EnterAsItLies(*EpubPath(folder, names.nickname), {Text(), kinds::kEpub, {}, {}, {}});
   return EbookDoneMessage(outcome, job.compiledName, missingPages, epub);
 }
 
@@ -197,12 +204,13 @@ void BuildChmEbook(const BlogControls& c) {
       ExistingAccountFolder(c.main, QStringLiteral("请先下载日志后再生成电子书！"));
   if (!accountFolder) return;
   QString message;
-  FileRecord record(*accountFolder);
+  Catalogue catalogue(*accountFolder);
   {
     JobStatus status(c.main.statusBar, QStringLiteral("电子书"));
-    message = Build(c, *accountFolder, status, record);
+    message = Build(c, *accountFolder, status, catalogue);
   }
-  message += RecordNotSaved(record.Save());
+  message += QString::fromStdString(CatalogueNotes(catalogue.Check()) +
+                                    CatalogueNotSaved(catalogue.Finish()));
   Desktop().ShowMessage(c.main.window, message);
   // Only once the compiler has ended do the project's files go.
   CleanUp(*accountFolder);

@@ -6,10 +6,13 @@
 
 #include "blog/BlogDownload.h"
 #include "blog/BlogHandlers.h"
+#include "blog/BlogPages.h"
 #include "blog/BlogPaths.h"
 #include "blog/PlainText.h"
 #include "jobs/AccountFolderCheck.h"
-#include "jobs/FileRecord.h"
+#include "jobs/ArchiveMessages.h"
+#include "jobs/ArchivePlan.h"
+#include "jobs/Catalogue.h"
 #include "platform/FileSystem.h"
 #include "widgets/DesktopEffects.h"
 #include "widgets/HtmlDocumentAccessor.h"
@@ -65,8 +68,9 @@ void ExportPlainText(const BlogControls& c) {
   int written = 0;
   bool stopped = false;
   const int rowCount = blogList->RowCount();
-  const std::vector<Text> pageNames = BlogPageNamesOf(*blogList);
-  FileRecord record(*accountFolder);
+  Catalogue catalogue(*accountFolder);
+  ArchivePlanner planner(catalogue);
+  const std::vector<Text> pageNames = BlogPageNamesOf(*blogList, planner);
   {
     JobStatus status(c.main.statusBar, QStringLiteral("文本"));
     for (int r = 0; r < rowCount; ++r) {
@@ -75,7 +79,6 @@ void ExportPlainText(const BlogControls& c) {
         break;
       }
       blogList->SetCurrentRow(r);
-      const Text category = blogList->Cell(r, 2);
       // The page where the download put it; a row without one gets no text file at all, never
       // the text of the page shown before.
       const std::optional<Text> page = BlogPageFile(*accountFolder, pageNames[r]);
@@ -85,19 +88,25 @@ void ExportPlainText(const BlogControls& c) {
         continue;
       }
       const Text text = ReadBrowserText(window, box);
-      if (auto folder = TextCategoryFolder(*accountFolder, category)) files::CreateFolder(*folder);
+      // The text lies where its page lies, below txt: the page's folder, made level by level.
+      const Text pageFolder = FolderOfRelative(pageNames[r]);
+      Text folder = txt;
+      for (const Text& part : pageFolder.empty() ? std::vector<Text>() : PathParts(pageFolder))
+        files::CreateFolder(folder += "\\" + part);
       const std::optional<Text> file = TextFileOfPage(*accountFolder, pageNames[r]);
-      if (!file || !files::WriteFile(*file, text)) {
+      // The text copy carries the article's time, as its page does.
+      if (!file || !catalogue.Write(*file, text,
+                                    {pageNames[r], kinds::kText, Text(), blogList->Cell(r, 0),
+                                     blogList->Cell(r, 3)})) {
         ++unwritten;
       } else {
         ++written;
-        record.EnterWritten(*file, Text(), text);
-        StampServiceTime(*file, blogList->Cell(r, 3));
       }
       status.Progress(r + 1, rowCount);
     }
   }
-  const QString recordLine = RecordNotSaved(record.Save());
+  const QString recordLine = QString::fromStdString(CatalogueNotes(catalogue.Check()) +
+                                                    CatalogueNotSaved(catalogue.Finish()));
   if (stopped)
     Desktop().ShowMessage(window,
                           QStringLiteral("转换已停止：已写入 %1 个文本文件，%2 篇日志未转换")

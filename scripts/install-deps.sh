@@ -11,6 +11,7 @@ packages=(
   fonts-wqy-microhei
   fp-utils libchm-bin
   libzip-dev libxml2-dev epubcheck chromium
+  libsqlite3-dev sqlite3
 )
 missing=()
 for p in "${packages[@]}"; do

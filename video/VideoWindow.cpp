@@ -7,8 +7,9 @@
 #include <QListWidget>
 #include <QTimer>
 
-#include "jobs/FileRecord.h"
-#include "net/Checksum.h"
+#include "jobs/ArchiveMessages.h"
+#include "jobs/ArchivePlan.h"
+#include "jobs/Catalogue.h"
 #include "platform/FileSystem.h"
 #include "text/ArchiveText.h"
 #include "ui_VideoWindow.h"
@@ -46,24 +47,6 @@ bool LiesIn(const Text& path, const Text& folder) {
   if (ec) return false;
   const auto [end, _] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
   return end == root.end();
-}
-
-// Where the copy of source goes: path, unless a different video lies there (one saved from another
-// address, or other bytes); then the first numbered name ("title (2).flv") free for it. The same
-// video saved again replaces its copy.
-Text CopyTarget(const FileRecord& record, const Text& path, const Text& extension,
-                const Text& address, const Text& source) {
-  const Text base = path.substr(0, path.size() - extension.size());
-  std::optional<std::optional<FileDigest>> sourceDigest;
-  for (int k = 1;; ++k) {
-    const Text candidate = NumberedName(base, extension, k);
-    if (!files::Exists(candidate) || record.Holds(candidate, address)) return candidate;
-    if (files::IsFolder(candidate)) continue;
-    if (!sourceDigest) sourceDigest = RunWhilePainting([source] { return DigestOfFile(source); });
-    const std::optional<FileDigest> there =
-        RunWhilePainting([candidate] { return DigestOfFile(candidate); });
-    if (*sourceDigest && there && there->sha256 == (*sourceDigest)->sha256) return candidate;
-  }
 }
 
 Text ItemText(QListWidget* list, int i) {
@@ -157,13 +140,25 @@ void VideoWindow::SaveCapturedVideo() {
     const auto target = CopyPath(VideoAccountFolder(), VideoTitle(), CopyNumber(count, s), name);
     // A file still arriving would give a truncated copy reported as a success.
     if (target && !source.empty() && !CacheFileBeingWritten(source)) {
-      FileRecord record(VideoAccountFolder());
+      Catalogue catalogue(VideoAccountFolder());
+      ArchivePlanner planner(catalogue);
       // Where the copy comes from: the video's address, or the cached file when there is none.
       const Text from = VideoAddress().empty() ? source : VideoAddress();
+      const Text extension = CopyExtension(name);
       wanted = *target;
-      copy = CopyTarget(record, wanted, CopyExtension(name), from, source);
-      saved = RunWhilePainting([source, copy] { return files::CopyFile(source, copy); });
-      if (saved && record.EnterAsItLies(copy, from)) recordLine = RecordNotSaved(record.Save());
+      // The same video saved again replaces its copy; another video whose copy would take a
+      // name that holds a different one gets a numbered name.
+      const PlannedFile plan = planner.PlanOne(
+          {from, kinds::kVideo, Text(), wanted.substr(0, wanted.size() - extension.size()),
+           {extension}, true});
+      const FileOrigin origin{from, kinds::kVideo, Text(), CopyNumber(count, s), Text()};
+      const Placement placed = RunWhilePainting([&catalogue, plan, extension, source, origin] {
+        return CopyIntoArchive(catalogue, plan, extension, source, origin);
+      });
+      saved = placed.result.ok;
+      copy = placed.path;
+      recordLine = QString::fromStdString(CatalogueNotes(catalogue.Check()) +
+                                          CatalogueNotSaved(catalogue.Finish()));
     }
   }
   const Text message = !saved           ? SaveFailedMessage()

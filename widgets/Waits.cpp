@@ -18,12 +18,13 @@ void WaitForDownloads(std::vector<QFuture<DownloadOutcome>>& futures, JobStatus&
                       DownloadTally& tally,
                       const std::function<void(std::size_t, const DownloadOutcome&)>& done) {
   const int total = static_cast<int>(futures.size());
+  int finished = 0;  // what a stop cancelled is no progress
   for (std::size_t i = 0; i < futures.size(); ++i) {
     WaitWhilePainting(futures[i]);
     const DownloadOutcome outcome = futures[i].result();
     tally.Add(outcome);
     if (done) done(i, outcome);
-    status.Progress(static_cast<int>(i) + 1, total);
+    if (outcome.status != DownloadStatus::Stopped) status.Progress(++finished, total);
   }
 }
 
@@ -35,21 +36,24 @@ void RunDownloads(std::size_t count,
   const std::size_t ahead = static_cast<std::size_t>(4 * std::max(1, Limits().parallelRequests));
   std::deque<QFuture<DownloadOutcome>> running;
   std::size_t submitted = 0;
+  std::size_t next = 0;  // the one waited for
   const int total = static_cast<int>(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    for (; submitted < count && submitted < i + ahead && !status.Stopped(); ++submitted)
+  int finished = 0;  // what a stop cancelled is no progress
+  for (;; ++next) {
+    for (; submitted < count && submitted < next + ahead && !status.Stopped(); ++submitted)
       running.push_back(submit(submitted));
-    DownloadOutcome outcome;
-    if (!running.empty()) {
-      WaitWhilePainting(running.front());
-      outcome = running.front().result();
-      running.pop_front();
-    } else {
-      outcome.status = DownloadStatus::Stopped;  // never submitted: the job was stopped
-      outcome.reason = "已停止";
-    }
+    if (running.empty()) break;
+    WaitWhilePainting(running.front());
+    const DownloadOutcome outcome = running.front().result();
+    running.pop_front();
     tally.Add(outcome);
-    if (done) done(i, outcome);
-    status.Progress(static_cast<int>(i) + 1, total);
+    if (done) done(next, outcome);
+    if (outcome.status != DownloadStatus::Stopped) status.Progress(++finished, total);
   }
+  // What was never submitted (the job was stopped) is counted at once: a stop of a long queue
+  // takes no longer than one of a short one.
+  DownloadOutcome notSubmitted;
+  notSubmitted.status = DownloadStatus::Stopped;
+  notSubmitted.reason = "已停止";
+  for (std::size_t i = submitted; i < count; ++i) tally.Add(notSubmitted);
 }

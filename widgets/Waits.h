@@ -42,15 +42,16 @@ auto RunWhilePainting(F work) -> decltype(work()) {
 }
 
 // Waits for every future in order while the window keeps painting, shows "what k/N" on the status
-// bar as they end, calls `done` (on the user-interface thread) with each outcome's index and adds
-// it to the tally.
+// bar as they end (k counts what the stop did not cancel), calls `done` (on the user-interface
+// thread) with each outcome's index and adds it to the tally.
 void WaitForDownloads(
     std::vector<QFuture<DownloadOutcome>>& futures, JobStatus& status, DownloadTally& tally,
     const std::function<void(std::size_t, const DownloadOutcome&)>& done = nullptr);
 
 // The same for `count` downloads submitted a few at a time, so that memory stays flat however
 // many there are: `submit(i)` is called for i in order, a few ahead of the one waited for. Once the
-// job is stopped nothing more is submitted; what was not counts as stopped.
+// job is stopped nothing more is submitted; what was not is counted as stopped in the tally at
+// once, without a call of `done`.
 void RunDownloads(std::size_t count,
                   const std::function<QFuture<DownloadOutcome>(std::size_t)>& submit,
                   JobStatus& status, DownloadTally& tally,

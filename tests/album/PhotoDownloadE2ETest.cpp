@@ -19,6 +19,7 @@
 
 #include "album/AlbumHandlers.h"
 #include "album/PhotoCount.h"
+#include "net/Checksum.h"
 #include "net/Download.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
@@ -272,10 +273,10 @@ TEST_F(PhotoDownloadE2E, PhotosCarryTheirUploadTime) {
 }
 
 // Account 20004's album 会变的相册 lists four photos named 照片 the first time, then only the
-// fourth, first and third: its names now stand for other photos. A second press fetches exactly
-// the photos whose name changed hands and leaves every file holding the photo its name stands
-// for; the unchanged album is not fetched again.
-TEST_F(PhotoDownloadE2E, AlbumChangedBetweenTwoListingsLeavesEveryNameHoldingItsPhoto) {
+// fourth, first and third: one photo deleted on the service, the order changed. Every path once
+// saved stays the photo's: the second press fetches nothing, keeps the deleted photo's file where
+// it lies, and the gallery shows the album in its order of now, each photo linking its own file.
+TEST_F(PhotoDownloadE2E, AlbumThatLostAndReorderedPhotosKeepsEveryFileAndFetchesNothing) {
   List("20004");
   const sample::Album& changing = account->albums[0];
   ASSERT_TRUE(changing.relisted);
@@ -285,54 +286,104 @@ TEST_F(PhotoDownloadE2E, AlbumChangedBetweenTwoListingsLeavesEveryNameHoldingIts
   for (int j = 0; j < 4; ++j)
     EXPECT_EQ(Read("会变的相册/照片" + std::to_string(j + 1) + ".jpg"),
               sample::FileBytes(changing.photos[j].path));
+  const std::set<std::string> first = FilesUnder(tmp.path());
 
   List("20004");  // the album has changed since
   ASSERT_EQ(PhotoTotal(), 5);
   Download();
-  const std::vector<sample::Photo>& now = *changing.relisted;
-  // 照片1.jpg was the first photo and is now the fourth, 照片2.jpg the second and is now the
-  // first; 照片3.jpg is the third as before.
-  std::vector<std::string> requested = space.RequestLog();
-  std::sort(requested.begin(), requested.end());
-  std::vector<std::string> changedHands = {now[0].path, now[1].path};
-  std::sort(changedHands.begin(), changedHands.end());
-  EXPECT_EQ(requested, changedHands);
-  for (std::size_t j = 0; j < now.size(); ++j) {
-    const std::string file = "会变的相册/照片" + std::to_string(j + 1) + ".jpg";
-    EXPECT_EQ(Read(file), sample::FileBytes(now[j].path)) << file;
-    EXPECT_EQ(
-        QFileInfo(tmp.path() + "/dl20004/" + QString::fromStdString(file)).lastModified(),
-        QDateTime::fromString(ToQString(now[j].uploadTime), QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-        << file;
-  }
-  // The file no row names now is left as it was: nothing is deleted.
-  EXPECT_EQ(Read("会变的相册/照片4.jpg"), sample::FileBytes(changing.photos[3].path));
+  EXPECT_EQ(space.CountRequests("/photo/"), 0u);
+  // Every file as it was, the deleted photo's included.
+  EXPECT_EQ(FilesUnder(tmp.path()), first);
+  for (int j = 0; j < 4; ++j)
+    EXPECT_EQ(Read("会变的相册/照片" + std::to_string(j + 1) + ".jpg"),
+              sample::FileBytes(changing.photos[j].path));
   EXPECT_EQ(desktop.messages.value(1),
-            QStringLiteral("下载完成\n其中 3 张相片已在目录中，没有重新下载"));
+            QStringLiteral("下载完成\n其中 5 张相片已在目录中，没有重新下载\n服务上已不再列出的 1 "
+                           "张相片仍保留在目录中，没有删除"));
+  // The fourth, first and third photo, in that order, each at the file it was saved to.
+  const std::vector<std::string> links = GalleryLinks(Read("相册目录.html").value_or(""));
+  ASSERT_GE(links.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(links.begin(), links.begin() + 3),
+            (std::vector<std::string>{"会变的相册/照片4.jpg", "会变的相册/照片1.jpg",
+                                      "会变的相册/照片3.jpg"}));
   ExpectArchiveConsistent(accountNative());
 }
 
-// A record that is damaged or gone never stops a download: what it cannot vouch for is fetched
-// again, and the record and SHA256SUMS come out whole.
-TEST_F(PhotoDownloadE2E, DamagedOrMissingRecordIsRebuiltAndNeverStopsTheDownload) {
+// A photo the user edited (rotated, retouched) is theirs: a later download never writes over it.
+// The original is fetched again under a numbered name, and the edited file stays listed as it is
+// now. A photo the user deleted is restored at its own path.
+TEST_F(PhotoDownloadE2E, UserEditedPhotoIsNeverOverwrittenAndADeletedOneIsRestored) {
+  List("20015");
+  Download();
+  const std::vector<ExpectedPhoto> photos = Expected(AllAlbums());
+  ASSERT_GE(photos.size(), 2u);
+  const fs::path edited = accountNative() / photos[0].file;
+  { std::ofstream(edited, std::ios::binary | std::ios::trunc) << "rotated by the user"; }
+  // An editor gives the file a time of its own.
+  fs::last_write_time(edited, fs::file_time_type::clock::now());
+  fs::remove(accountNative() / photos[1].file);
+
+  Download();
+  std::vector<std::string> requested = space.RequestLog();
+  std::sort(requested.begin(), requested.end());
+  std::vector<std::string> expectedRequests = {photos[0].path, photos[1].path};
+  std::sort(expectedRequests.begin(), expectedRequests.end());
+  EXPECT_EQ(requested, expectedRequests);
+  EXPECT_EQ(Read(photos[0].file), std::optional<Bytes>("rotated by the user"));
+  const std::string numbered = photos[0].file.substr(0, photos[0].file.size() - 4) + " (2).jpg";
+  EXPECT_EQ(Read(numbered), sample::FileBytes(photos[0].path));
+  EXPECT_EQ(Read(photos[1].file), sample::FileBytes(photos[1].path));
+  const QString done = desktop.messages.value(1);
+  EXPECT_TRUE(done.contains(QStringLiteral("1 个文件在保存后被修改过"))) << done.toStdString();
+  EXPECT_TRUE(done.contains(QStringLiteral("记录中的 1 个文件已不在目录中")))
+      << done.toStdString();
+  ExpectArchiveConsistent(accountNative());
+
+  // Once more: nothing to fetch, nothing to tell.
+  Download();
+  EXPECT_EQ(space.CountRequests("/photo/"), 0u);
+  EXPECT_EQ(Read(photos[0].file), std::optional<Bytes>("rotated by the user"));
+  ExpectArchiveConsistent(accountNative());
+}
+
+// A catalogue that is damaged or gone never stops a download: what it cannot vouch for is
+// fetched again and, when the file there holds the very bytes, kept instead of a second copy; an
+// older version's text record is taken over, so nothing is fetched then.
+TEST_F(PhotoDownloadE2E, DamagedOrMissingCatalogueIsRebuiltAndNeverStopsTheDownload) {
   List("20015");
   Download();
   const fs::path folder = accountNative();
-  const fs::path record = folder / ToUtf8(FileRecordName());
+  const fs::path catalogue = folder / ToUtf8(CatalogueName());
+  const std::vector<ExpectedPhoto> photos = Expected(AllAlbums());
+  // The record an older version kept: size, SHA-256, path and address of every photo.
+  std::vector<RecordEntry> older;
+  for (const ExpectedPhoto& p : photos) {
+    const Bytes bytes = *sample::FileBytes(p.path);
+    older.push_back({p.file, space.Url(p.path), static_cast<long long>(bytes.size()),
+                     Sha256Hex(bytes)});
+  }
   struct Case {
     const char* name;
     std::function<void()> damage;
     std::size_t fetched;  // photos fetched again
   } cases[] = {
-      {"record cut in a line", [&] { fs::resize_file(record, fs::file_size(record) - 30); }, 1},
-      {"record of garbage", [&] { std::ofstream(record) << "\x01\x02 nothing\tof\tuse\n"; }, 15},
-      {"record gone", [&] { fs::remove(record); }, 15},
-      {"record and SHA256SUMS gone",
+      {"catalogue of garbage",
+       [&] { std::ofstream(catalogue, std::ios::binary | std::ios::trunc) << "\x01\x02 no use"; },
+       15},
+      {"catalogue gone", [&] { fs::remove(catalogue); }, 15},
+      {"catalogue and SHA256SUMS gone",
        [&] {
-         fs::remove(record);
+         fs::remove(catalogue);
          fs::remove(folder / "SHA256SUMS");
        },
        15},
+      {"an older version's record instead",
+       [&] {
+         fs::remove(catalogue);
+         fs::remove(folder / "SHA256SUMS");
+         std::ofstream(folder / ToUtf8(FileRecordName()), std::ios::binary) << RecordText(older);
+       },
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -341,8 +392,13 @@ TEST_F(PhotoDownloadE2E, DamagedOrMissingRecordIsRebuiltAndNeverStopsTheDownload
     EXPECT_EQ(space.CountRequests("/photo/"), c.fetched);
     EXPECT_TRUE(desktop.messages.value(1).startsWith(kDone))
         << desktop.messages.value(1).toStdString();
-    for (const ExpectedPhoto& p : Expected(AllAlbums()))
+    for (const ExpectedPhoto& p : photos)
       EXPECT_EQ(Read(p.file), sample::FileBytes(p.path)) << p.file;
+    // No second copy of anything, and the older record lives on in the catalogue only.
+    std::set<std::string> expected = FilesOf(photos);
+    if (fs::exists(catalogue.string() + ".damaged"))
+      expected.insert(AccountPrefix() + ToUtf8(CatalogueName()) + ".damaged");
+    EXPECT_EQ(FilesUnder(tmp.path()), expected);
     ExpectArchiveConsistent(folder);
   }
 }

@@ -398,15 +398,18 @@ TEST_F(BlogDownloadE2E, PictureCutMidBodyLeavesNoBrokenFileAndIsCounted) {
   // The page still shows the lost picture from the web.
   EXPECT_NE(Read(page)->find("src=\"" + space.Url(cut) + "\""), std::string::npos);
 
-  // A good run, then a failing one: the good file stays as it was.
+  // A good run, then one that would fail: the picture is on disk now and is not asked for again,
+  // and the page shows it from its file.
   space.SetFault(cut, sample::Fault::None);
   Download();
   EXPECT_EQ(desktop.messages, (QStringList{kConfirm, kDone}));
   EXPECT_EQ(Read(gif), sample::FileBytes(cut));
   space.SetFault(cut, sample::Fault::CutMidBody);
   Download();
-  EXPECT_EQ(desktop.messages, (QStringList{kConfirm, oneFailed}));
+  EXPECT_EQ(desktop.messages, (QStringList{kConfirm, kDone}));
+  EXPECT_EQ(space.CountRequests(cut), 0u);
   EXPECT_EQ(Read(gif), sample::FileBytes(cut));
+  EXPECT_EQ(Read(page)->find(space.Url(cut)), std::string::npos);
   EXPECT_EQ(FilesOnDisk().size(), 6u);  // no temporary left behind
 }
 
@@ -428,10 +431,10 @@ TEST_F(BlogDownloadE2E, FailedPageFetchWritesNoPageAndIsTold) {
         << desktop.messages[1].toStdString();
     EXPECT_EQ(Read(PagePath(0)), std::nullopt);
     EXPECT_EQ(Read(PagePath(1)), ExpectedPage(1));
-    // Only the third article's pictures are listed.
+    // Only the third article's pictures are listed; the second time they are on disk already.
     ASSERT_EQ(window.pictureList->RowCount(), 3);
     EXPECT_EQ(window.pictureList->Cell(0, 0), "3");
-    EXPECT_EQ(space.CountRequests("/pic/"), 3u);
+    EXPECT_EQ(space.CountRequests("/pic/"), fault == sample::Fault::NotFound404 ? 3u : 0u);
     EXPECT_TRUE(fs::exists(
         Native(account->articles[2].category + "\\" + account->articles[2].title + "0.jpg")));
   }

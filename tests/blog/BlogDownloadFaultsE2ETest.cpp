@@ -2,6 +2,8 @@
 // and where pages cannot be written.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <QTemporaryDir>
 #include <filesystem>
 #include <map>
@@ -12,6 +14,7 @@
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
+#include "blog/BlogPageChecks.h"
 #include "support/ArchiveChecks.h"
 #include "support/SampleRows.h"
 #include "support/TestDesktop.h"
@@ -70,48 +73,6 @@ class BlogDownloadFaults : public ::testing::Test {
   Text accountFolder;
 };
 
-// The pictures of `page` (below the account folder) as the page names them: each a local file
-// beside it holding the bytes of the article's own picture k, or, when `lost`, the web address.
-void ExpectOwnPictures(const Text& accountFolder, const Text& page, const sample::Article& article,
-                       const sample::SampleSpace& space, bool lost) {
-  SCOPED_TRACE(ToUtf8(page));
-  const std::string text = files::ReadFile(accountFolder + "\\" + page).value_or("");
-  ASSERT_FALSE(text.empty());
-  const Text folder = accountFolder + "\\" + page.substr(0, page.rfind('\\'));
-  std::vector<std::string> sources;
-  for (std::size_t at = text.find("<img src=\""); at != std::string::npos;
-       at = text.find("<img src=\"", at + 1)) {
-    const std::size_t from = at + 10;
-    sources.push_back(text.substr(from, text.find('"', from) - from));
-  }
-  ASSERT_EQ(sources.size(), article.pictures.size());
-  for (std::size_t k = 0; k < sources.size(); ++k) {
-    if (lost) {
-      EXPECT_EQ(sources[k], space.Url(article.pictures[k])) << k;
-      continue;
-    }
-    EXPECT_EQ(files::ReadFile(folder + "\\" + PercentDecode(sources[k])),
-              sample::FileBytes(article.pictures[k]))
-        << sources[k];
-  }
-}
-
-// The rows of 目录.html as the title each shows and the page its link reaches.
-std::map<std::string, Text> IndexTargets(const Text& accountFolder) {
-  const std::string index = files::ReadFile(accountFolder + "\\" + G("目录.html")).value_or("");
-  std::map<std::string, Text> targets;
-  const std::string start = "<A target=\"_blank\" href=\"";
-  for (std::size_t at = index.find(start); at != std::string::npos;
-       at = index.find(start, at + 1)) {
-    const std::size_t from = at + start.size();
-    const std::size_t end = index.find('"', from);
-    const std::size_t title = end + 2;
-    targets[index.substr(title, index.find('<', title) - title)] =
-        ReplaceAll(PercentDecode(index.substr(from, end - from)), "/", "\\");
-  }
-  return targets;
-}
-
 // Row 2 titled 日记1 and row 12 titled 日记 both give 日记12.html. Row 2 keeps the name, row 12's
 // page goes to 日记12 (2).html, each with its own pictures whether or not row 12's arrive, and
 // the index links each row to its own page.
@@ -134,11 +95,13 @@ TEST_F(BlogDownloadFaults, TwoRowsOfOnePageNameKeepBothPagesEachWithItsOwnPictur
     Download();
     const QString renamed = QStringLiteral(
         "\n其中 1 篇日志因文件名与另一个相同，另存为带编号的名字，如“日记12 (2).html”");
+    // The second time, 日记12 (2).html is where the catalogue holds row 12's page: nothing new
+    // is saved under another name.
     EXPECT_EQ(
         LastMessage(),
         laterPicturesFail
             ? kDone + renamed + QStringLiteral("\n其中 4 张图片未能保存，最常见的原因：HTTP 404")
-            : kDone + renamed);
+            : kDone);
 
     const Text first = G("生活\\日记12.html");
     const Text second = G("生活\\日记12 (2).html");
@@ -180,14 +143,19 @@ TEST_F(BlogDownloadFaults, PagesThatCannotBeWrittenAreToldOnTheSecondLine) {
     QString message;
   } cases[] = {
       {"page only", false,
-       kDone + QStringLiteral("\n其中 1 篇日志未能保存，最常见的原因：无法写入页面文件")},
+       kDone + QStringLiteral(
+                   "\n其中 1 篇日志未能保存，最常见的原因：无法写入页面文件（Is a directory）")},
       {"page and picture", true,
-       kDone + QStringLiteral("\n其中 1 篇日志未能保存，最常见的原因：无法写入页面文件"
-                              "\n其中 1 张图片未能保存，最常见的原因：HTTP 404")},
+       kDone + QStringLiteral("\n其中 1 篇日志未能保存，最常见的原因：无法写入页面文件（Is a "
+                              "directory）\n其中 1 张图片未能保存，最常见的原因：HTTP 404")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // Each case in a folder of its own: a picture saved by the first is not asked for again.
+    window.SetSaveRoot(tmp.path() + "/" + QString::fromLatin1(c.name).replace(' ', '_') + "/dl");
+    ASSERT_TRUE(QDir().mkpath(tmp.path() + "/" + QString::fromLatin1(c.name).replace(' ', '_')));
     ListAccount("20001", [](int row) { return row < 3; });
+    accountFolder = FromQString(window.saveRootBox->text()) + "20001";
     const sample::Article& blocked = account->articles[0];
     const Text pagePath = blocked.category + "\\" + blocked.title + "1.html";
     // A folder holds the page's name: the write fails.

@@ -133,21 +133,24 @@ TEST_F(TextExportE2E, EveryRowCheckedOrNotGetsTheVisibleTextOfItsOwnPage) {
 
 TEST_F(TextExportE2E, RowsWithoutAPageWriteNoTextAndAreCounted) {
   Download("20001");
-  // 读书笔记's page is gone; 无题 has no category now, so its page would lie in the account
-  // folder, where there is none.
+  // 读书笔记's page is gone (the user deleted it): no text, and the catalogue says so.
   ASSERT_TRUE(files::DeleteFile(accountFolder + G("\\随笔\\读书笔记2.html")));
+  // 无题 and 春游 have no category now: their pages stay where they were saved, and so do their
+  // texts; a page of the same name in the account folder is no row's.
   window.blogList->SetCell(6, 2, "");
-  // An article without category whose page lies in the account folder: its text lies in txt.
   window.blogList->SetCell(0, 2, "");
   ASSERT_TRUE(
       files::CopyFile(accountFolder + G("\\生活\\春游1.html"), accountFolder + G("\\春游1.html")));
   Export();
   EXPECT_EQ(desktop.messages,
-            QStringList{kDone + QStringLiteral("\n其中 2 篇日志没有已下载的页面，未生成文本")});
+            QStringList{kDone + QStringLiteral("\n其中 1 篇日志没有已下载的页面，未生成文本"
+                                               "\n记录中的 1 个文件已不在目录中（如“随笔/读书笔记"
+                                               "2.html”），已从 SHA256SUMS 中删去")});
   EXPECT_FALSE(Read(G("txt\\随笔\\读书笔记2.txt")));
   EXPECT_FALSE(Read(G("txt\\无题7.txt")));
-  EXPECT_FALSE(Read(G("txt\\个人日记\\无题7.txt")));
-  const auto spring = Read(G("txt\\春游1.txt"));
+  EXPECT_TRUE(Read(G("txt\\个人日记\\无题7.txt")));
+  EXPECT_FALSE(Read(G("txt\\春游1.txt")));
+  const auto spring = Read(G("txt\\生活\\春游1.txt"));
   ASSERT_TRUE(spring);
   EXPECT_NE(spring->find(OwnSentence(0)), Text::npos);
   // The row after the missing page has its own text, not the one shown before.

@@ -1,6 +1,6 @@
 #pragma once
-// What a test asks of an account folder's SHA256SUMS and file record: that `sha256sum -c` (the
-// real one, coreutils) passes there, and that they list exactly the files that lie there.
+// What a test asks of an account folder's SHA256SUMS and catalogue: that `sha256sum -c` (the real
+// one, coreutils) passes there, and that both list exactly the files that lie there.
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,15 @@
 #include <QString>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 
-#include "jobs/FileRecord.h"
+#include <sqlite3.h>
+
+#include "jobs/Catalogue.h"
 #include "platform/Gbk.h"
 #include "text/ArchiveText.h"
 
@@ -42,44 +46,87 @@ inline std::set<std::string> ListedInChecksums(const std::filesystem::path& fold
   return listed;
 }
 
-// Every regular file below the folder but the record and SHA256SUMS themselves.
+// Every regular file below the folder but the catalogue and SHA256SUMS themselves.
 inline std::set<std::string> ArchivedFilesBelow(const std::filesystem::path& folder) {
   namespace fs = std::filesystem;
-  const std::string record = ToUtf8(FileRecordName());
+  const std::string catalogue = ToUtf8(CatalogueName());
   std::set<std::string> found;
   for (const auto& e : fs::recursive_directory_iterator(folder)) {
     if (!e.is_regular_file()) continue;
     const std::string path = fs::relative(e.path(), folder).string();
-    if (path != "SHA256SUMS" && path != record) found.insert(path);
+    if (path != "SHA256SUMS" && !path.starts_with(catalogue)) found.insert(path);
   }
   return found;
 }
 
+// One file as the catalogue lists it, read straight from the database (opening a Catalogue would
+// settle what it finds).
+struct CataloguedFile {
+  std::string path;
+  std::string source;
+  std::string kind;
+  long long size = 0;
+  std::string sha256;
+  std::string state;
+};
+// Every file of the folder's catalogue by path, and the number of files it still holds as being
+// placed; nothing when there is no catalogue.
+inline std::optional<std::pair<std::map<std::string, CataloguedFile>, int>> ReadCatalogue(
+    const std::filesystem::path& folder) {
+  const std::filesystem::path file = folder / ToUtf8(CatalogueName());
+  if (!std::filesystem::exists(file)) return std::nullopt;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return std::nullopt;
+  }
+  std::map<std::string, CataloguedFile> files;
+  sqlite3_stmt* all = nullptr;
+  sqlite3_prepare_v2(db, "SELECT path, source, kind, size, sha256, state FROM files", -1, &all,
+                     nullptr);
+  auto column = [&all](int at) {
+    const void* data = sqlite3_column_blob(all, at);
+    return data ? std::string(static_cast<const char*>(data), sqlite3_column_bytes(all, at))
+                : std::string();
+  };
+  while (all && sqlite3_step(all) == SQLITE_ROW)
+    files[column(0)] = {column(0), column(1), column(2), sqlite3_column_int64(all, 3), column(4),
+                        column(5)};
+  sqlite3_finalize(all);
+  int placing = 0;
+  sqlite3_stmt* count = nullptr;
+  sqlite3_prepare_v2(db, "SELECT count(*) FROM placing", -1, &count, nullptr);
+  if (count && sqlite3_step(count) == SQLITE_ROW) placing = sqlite3_column_int(count, 0);
+  sqlite3_finalize(count);
+  sqlite3_close(db);
+  return std::make_pair(std::move(files), placing);
+}
+
 // sha256sum -c passes, SHA256SUMS lists every file the folder holds and nothing else, and the
-// record, read as the next job reads it, names the same files, whole and undamaged.
+// catalogue names the same files, whole, with their sizes, and none half-placed.
 inline void ExpectArchiveConsistent(const std::filesystem::path& folder) {
   EXPECT_EQ(Sha256sumCheckFailure(folder), "");
   const std::set<std::string> listed = ListedInChecksums(folder);
   EXPECT_EQ(listed, ArchivedFilesBelow(folder));
-  FileRecord record(ToGbk(folder.string()));
-  EXPECT_EQ(record.DamagedLines(), 0);
-  EXPECT_EQ(record.Rebuilt(), 0);
-  std::set<std::string> recorded;
-  for (const RecordEntry& entry : record.Entries()) {
-    recorded.insert(entry.path);
+  const auto catalogue = ReadCatalogue(folder);
+  ASSERT_TRUE(catalogue.has_value()) << folder;
+  EXPECT_EQ(catalogue->second, 0) << "files left as being placed";
+  std::set<std::string> catalogued;
+  for (const auto& [path, entry] : catalogue->first) {
+    if (entry.state == "missing") continue;
+    catalogued.insert(path);
     std::error_code ec;
-    EXPECT_EQ(static_cast<long long>(std::filesystem::file_size(folder / entry.path, ec)),
-              entry.size)
-        << entry.path;
+    EXPECT_EQ(static_cast<long long>(std::filesystem::file_size(folder / path, ec)), entry.size)
+        << path;
   }
-  EXPECT_EQ(recorded, listed);
+  EXPECT_EQ(catalogued, listed);
 }
 
-// `files` (paths below some folder) with the record and SHA256SUMS that every job that writes
+// `files` (paths below some folder) with the catalogue and SHA256SUMS that every job that writes
 // leaves in the account folder, `accountPrefix` ("dl20001/") from that folder.
 inline std::set<std::string> WithRecord(std::set<std::string> files,
                                         const std::string& accountPrefix) {
   files.insert(accountPrefix + "SHA256SUMS");
-  files.insert(accountPrefix + ToUtf8(FileRecordName()));
+  files.insert(accountPrefix + ToUtf8(CatalogueName()));
   return files;
 }

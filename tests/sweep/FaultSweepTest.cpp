@@ -406,6 +406,9 @@ TEST_P(FaultSweep, JobUnderFault) {
   // Nothing the clean run saved destroyed: every file is still there with its bytes.
   const std::map<std::string, std::string> now = Snapshot(cleanAccount);
   for (const auto& [path, bytes] : earlier) {
+    // The catalogue and SHA256SUMS follow what lies there (a list of nothing is no file): checked
+    // below against the disk.
+    if (path == "SHA256SUMS" || path.starts_with(ToUtf8(CatalogueName()))) continue;
     auto it = now.find(path);
     if (it == now.end()) {
       // The e-book's project files are the build's own and go at its end.
@@ -416,8 +419,8 @@ TEST_P(FaultSweep, JobUnderFault) {
       continue;
     // The gallery tells what the latest photo download left on disk: written afresh, not kept.
     if (job == Job::DownloadPhotos && path == "相册目录.html") continue;
-    // So do the record and SHA256SUMS, of every file: checked below against what lies there.
-    if (path == "SHA256SUMS" || path == ToUtf8(FileRecordName())) continue;
+    // So does 目录.html of the pages that lie there: a folder where a page lay is no page.
+    if (job == Job::DownloadBlogs && hit == Hit::ExistingReadOnly && path == "目录.html") continue;
     EXPECT_TRUE(it->second == bytes) << "changed: " << path;
   }
   if (!blockedTarget.empty()) EXPECT_EQ(Slurp(blockedTarget / "keep.txt"), "mine");

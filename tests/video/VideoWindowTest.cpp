@@ -270,7 +270,7 @@ TEST_F(VideoWindowTest, TwoVideosOfOneNameAreBothKept) {
   // Files of the user's own under the names: the same bytes are the same video.
   fs::remove_all(VideoFolder());
   fs::remove(root_ / "dl20001" / "SHA256SUMS");
-  fs::remove(root_ / "dl20001" / ToUtf8(FileRecordName()));
+  fs::remove(root_ / "dl20001" / ToUtf8(CatalogueName()));
   fs::create_directories(VideoFolder());
   WriteBytes(Copy("海边的一天.flv"), "video c clip[1].flv");
   EXPECT_EQ(save(first, "video c"), kSaved);

@@ -155,7 +155,7 @@ void DownloadPhotos(const AlbumControls& c) {
                       KeptNoLongerListed(keptUnlisted, "张相片") +
                       CatalogueNotes(catalogue.Check());
   if (!gallery)
-    notes += "\n相册目录.html 未能写入：" + ToUtf8(AlbumGalleryPath(*accountFolder)) + "：" +
+    notes += "\n相册目录.html 未能写入：" + ShownPath(AlbumGalleryPath(*accountFolder)) + "：" +
              gallery.reason;
   notes += CatalogueNotSaved(finished);
   done += QString::fromStdString(notes);

@@ -406,7 +406,7 @@ void DownloadBlogs(const BlogControls& c) {
 
   std::string notes = KeptNoLongerListed(keptUnlisted, "张图片") + CatalogueNotes(catalogue.Check());
   if (!index)
-    notes += "\n目录.html 未能写入：" + ToUtf8(BlogIndexPath(*accountFolder)) + "：" + index.reason;
+    notes += "\n目录.html 未能写入：" + ShownPath(BlogIndexPath(*accountFolder)) + "：" + index.reason;
   notes += CatalogueNotSaved(finished);
   Desktop().ShowMessage(c.main.window,
                         BlogDownloadMessage(job, stopped) + QString::fromStdString(notes));

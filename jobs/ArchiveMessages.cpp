@@ -1,5 +1,6 @@
 #include "jobs/ArchiveMessages.h"
 
+#include "platform/FileSystem.h"
 #include "platform/Gbk.h"
 
 std::string SavedUnderAnotherName(int count, std::string_view what, const Text& example) {
@@ -36,4 +37,9 @@ std::string CatalogueNotes(const CatalogueCheck& check) {
 std::string CatalogueNotSaved(const files::WriteResult& saved) {
   if (saved) return std::string();
   return "\n文件记录或 SHA256SUMS 未能写入：" + saved.reason;
+}
+
+std::string ShownPath(const Text& path) {
+  const auto native = files::NativePath(path);
+  return native ? native->string() : ToUtf8(path);
 }

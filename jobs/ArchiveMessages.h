@@ -19,5 +19,7 @@ std::string KeptNoLongerListed(int count, std::string_view what);
 // half-placed by a killed run, temporaries removed, an older record taken over. Empty when
 // there was nothing to tell.
 std::string CatalogueNotes(const CatalogueCheck& check);
+// A path as the system names it ("/home/a/dl20001/目录.html"), for messages.
+std::string ShownPath(const Text& path);
 // "\n文件记录或 SHA256SUMS 未能写入：<folder>：<reason>"; empty when it was written.
 std::string CatalogueNotSaved(const files::WriteResult& saved);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <ctime>
 #include <functional>
 
@@ -189,7 +190,9 @@ Catalogue::Catalogue(Text accountFolder) : folder_(std::move(accountFolder)) {
 Catalogue::~Catalogue() = default;
 
 void Catalogue::Fail(std::string reason) {
-  if (failure_) failure_ = {false, ToUtf8(folder_) + "：" + std::move(reason)};
+  if (!failure_) return;
+  const auto native = files::NativePath(folder_);
+  failure_ = {false, (native ? native->string() : ToUtf8(folder_)) + "：" + std::move(reason)};
 }
 
 void Catalogue::Open() {
@@ -208,8 +211,9 @@ void Catalogue::Open() {
     return db_->Exec("PRAGMA journal_mode=WAL") && db_->Exec("PRAGMA synchronous=NORMAL") &&
            db_->Exec(kSchema);
   };
-  bool opened = native && open(native->c_str());
-  if (native && !opened && existed) {
+  // A folder of that name is no catalogue, and no damaged one to set aside.
+  bool opened = native && !files::IsFolder(path) && open(native->c_str());
+  if (native && !opened && existed && !files::IsFolder(path)) {
     // Not a database any more (damaged, or overwritten): set aside, never deleted, and made
     // anew from SHA256SUMS.
     const std::string reason = db_->Error();
@@ -223,7 +227,10 @@ void Catalogue::Open() {
     opened = open(native->c_str());
   }
   if (!opened) {
-    Fail("文件记录无法打开（" + (db_ ? db_->Error() : std::string("路径无效")) + "）");
+    Fail("文件记录无法打开（" +
+         (files::IsFolder(path) ? files::SystemErrorText(EISDIR)
+                                : db_ ? db_->Error() : std::string("路径无效")) +
+         "）");
     // Kept in memory for this job, so that everything else works as ever.
     db_.reset();
     open(":memory:");

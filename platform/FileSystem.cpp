@@ -380,7 +380,11 @@ WriteResult AppendToFile(const Text& path, std::string_view bytes) {
   if (!native) return PathRefused();
   const int fd = ::open(native->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return Failure(errno);
+  struct stat st;
+  const bool sized = ::fstat(fd, &st) == 0;
   int error = WriteAll(fd, bytes) ? 0 : errno;
+  // A full disk may take part of the bytes: the file goes back to what it held.
+  if (error && sized) (void)::ftruncate(fd, st.st_size);
   if (::close(fd) != 0 && !error) error = errno;
   return error ? Failure(error) : WriteResult{true, {}};
 }

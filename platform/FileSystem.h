@@ -100,7 +100,8 @@ class FileReplacement {
 // Moves a file written by someone else in the same folder (a temporary) into place at path,
 // its bytes flushed to the disk first; path's earlier file is replaced.
 WriteResult MoveInto(const Text& temporary, const Text& path);
-// Appends bytes at the end of the file, making it when there is none.
+// Appends bytes at the end of the file, making it when there is none; a failed append leaves the
+// file as it was.
 WriteResult AppendToFile(const Text& path, std::string_view bytes);
 // Renames a file or folder (same file system); false when it cannot.
 bool Rename(const Text& from, const Text& to);

@@ -9,12 +9,12 @@
 #include <map>
 
 #include "blog/BlogHandlers.h"
+#include "blog/BlogPageChecks.h"
 #include "blog/Ebook.h"
 #include "net/Download.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
-#include "blog/BlogPageChecks.h"
 #include "support/ArchiveChecks.h"
 #include "support/SampleRows.h"
 #include "support/TestDesktop.h"
@@ -22,6 +22,7 @@
 #include "support/TestOverride.h"
 #include "text/Conversions.h"
 #include "tools/SampleSpace.h"
+#include "widgets/QtText.h"
 
 namespace {
 
@@ -170,6 +171,46 @@ TEST_F(BlogDownloadFaults, PagesThatCannotBeWrittenAreToldOnTheSecondLine) {
     EXPECT_TRUE(fs::is_regular_file(Native(blocked.category + "\\" + blocked.title + "0.jpg")));
     const sample::Article& second = account->articles[1];
     EXPECT_TRUE(Read(second.category + "\\" + second.title + "2.html"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every end is told: when 目录.html, the catalogue or SHA256SUMS cannot be written (a folder of
+// that name lies where the file goes), the download still ends with its message, which names the
+// folder and the system's reason, and every page and picture it saved stays.
+TEST_F(BlogDownloadFaults, AnIndexOrCatalogueThatCannotBeWrittenIsTold) {
+  struct Case {
+    const char* blocked;  // below the account folder
+    const char* told;
+  } cases[] = {
+      {"目录.html", "目录.html 未能写入："},
+      {"SHA256SUMS", "文件记录或 SHA256SUMS 未能写入："},
+      {"QQ空间下载器文件记录.sqlite", "文件记录或 SHA256SUMS 未能写入："},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blocked);
+    window.SetSaveRoot(tmp.path() + "/" + QString::fromUtf8(c.blocked).left(3) + "/dl");
+    ASSERT_TRUE(QDir().mkpath(tmp.path() + "/" + QString::fromUtf8(c.blocked).left(3)));
+    ListAccount("20001", [](int row) { return row < 3; });
+    accountFolder = FromQString(window.saveRootBox->text()) + "20001";
+    fs::create_directories(Native(G(c.blocked)) / "keep");
+    Download();
+    ASSERT_EQ(desktop.messages.size(), 2);
+    const QString done = LastMessage();
+    EXPECT_TRUE(done.startsWith(kDone)) << done.toStdString();
+    EXPECT_TRUE(done.contains(QString::fromUtf8(c.told))) << done.toStdString();
+    EXPECT_TRUE(done.contains(QStringLiteral("Is a directory"))) << done.toStdString();
+    EXPECT_TRUE(done.contains(ToQString(accountFolder))) << done.toStdString();
+    for (int k = 0; k < 3; ++k) {
+      const sample::Article& a = account->articles[k];
+      EXPECT_TRUE(Read(a.category + "\\" + a.title + NumberToText(k + 1) + ".html")) << k;
+    }
+    ExpectOwnPictures(accountFolder, account->articles[0].category + "\\" +
+                                         account->articles[0].title + "1.html",
+                      account->articles[0], space, false);
   }
 }
 

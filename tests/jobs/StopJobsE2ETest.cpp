@@ -5,6 +5,8 @@
 // back the next.
 #include <gtest/gtest.h>
 
+#include <QProgressBar>
+
 #include <QDirIterator>
 #include <QFile>
 #include <QStatusBar>
@@ -145,6 +147,11 @@ TEST_F(StopJobs, PhotoDownloadStoppedKeepsWholePhotosOnlyAndGoesOnWhenPressedAga
       desktop.messages[1],
       QStringLiteral("下载已停止：已保存 %1 张相片，未保存 %2 张").arg(saved).arg(57 - saved));
   EXPECT_TRUE(desktop.opened.empty()) << "a stopped download opens no folder";
+  // What the stop cancelled is no progress: the bar ends at the photos saved.
+  const auto* progress = Bar()->findChild<QProgressBar*>(QStringLiteral("jobProgress"));
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(progress->value(), saved);
+  EXPECT_EQ(progress->maximum(), 57);
 
   // Pressed again, the download takes up the photos it had not saved, and only those.
   space.SetLatencyMs(0);

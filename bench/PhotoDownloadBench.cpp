@@ -2,7 +2,10 @@
 // a fixed latency and every new connection by what its handshake would cost, and in the same run
 // aria2c fetching the same addresses with the same number of parallel connections. Prints both
 // times, their ratio (ours / aria2c), our ratio to the bound with connections opened once
-// (photos x latency / parallel requests + one connection's cost), and our peak memory.
+// (photos x latency / parallel requests + one connection's cost), and our peak memory. Then the
+// same download pressed again over what it saved (every photo on disk: no photo is requested),
+// and one into a new folder stopped after a few hundred photos, with how long the stop took to
+// end the job.
 //
 //   photo_download_bench [latency ms = 20] [QQ number = 20400] [connection ms = 20]
 //
@@ -10,13 +13,15 @@
 //   photo_download_bench 0 20500 0
 //
 // Fails (exit 1) when a photo is requested other than exactly once, a file is missing or differs
-// from what the server sends, the download does not report completion, or aria2c fails.
+// from what the server sends, the download does not report completion, aria2c fails, the second
+// press requests any photo or takes 2 s or more, or the stop takes a second or more.
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -34,6 +39,7 @@
 #include "tests/support/TestDesktop.h"
 #include "tests/support/TestMainWindow.h"
 #include "tools/SampleSpace.h"
+#include "widgets/JobStatus.h"
 #include "widgets/QtText.h"
 
 namespace {
@@ -91,6 +97,8 @@ int main(int argc, char** argv) {
   const double ourMs = MsSince(ourStart);
   const double memoryAfter = PeakMiB();
 
+  const bool firstDone = desktop.messages.size() == 2 &&
+                         desktop.messages.back() == QStringLiteral("下载完成");
   const std::vector<std::string> log = space.RequestLog();
   const std::size_t connections = space.Connections();
   std::map<std::string, int> times;
@@ -129,6 +137,37 @@ int main(int argc, char** argv) {
   const std::size_t ariaRequests = space.RequestLog().size();
   const int ariaFiles = FileCount(ariaDir);
 
+  // Pressed again: every photo lies whole on disk, so none is asked for.
+  space.ClearLog();
+  desktop.messages.clear();
+  const auto againStart = std::chrono::steady_clock::now();
+  DownloadPhotos(w.Albums());
+  const double againMs = MsSince(againStart);
+  const std::size_t againPhotoRequests = space.CountRequests("/photo/");
+  const bool againDone = desktop.messages.size() == 2 && desktop.messages.back().startsWith(
+                                                              QStringLiteral("下载完成"));
+
+  // Into a new folder, stopped once a tenth of the photos were asked for: the job ends at once,
+  // however many are still queued.
+  w.SetSaveRoot(setup.TemporaryFolder() + "/stopped");
+  space.ClearLog();
+  desktop.messages.clear();
+  std::chrono::steady_clock::time_point stoppedAt{};
+  QTimer watch;
+  watch.setInterval(2);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (stoppedAt != std::chrono::steady_clock::time_point{} || !JobStatus::Running()) return;
+    if (space.CountRequests("/photo/") < static_cast<std::size_t>(photos / 10)) return;
+    stoppedAt = std::chrono::steady_clock::now();
+    JobStatus::Running()->RequestStop();
+  });
+  watch.start();
+  DownloadPhotos(w.Albums());
+  watch.stop();
+  const double stopMs = stoppedAt == std::chrono::steady_clock::time_point{}
+                            ? -1.0
+                            : MsSince(stoppedAt);
+
   std::printf("account %s: %zu albums, %d photos\n", qq.c_str(), account->albums.size(), photos);
   std::printf("latency %d ms, %d ms per new connection, parallel requests %d\n", latencyMs,
               connectionMs, Limits().parallelRequests);
@@ -147,13 +186,16 @@ int main(int argc, char** argv) {
       "process)\n",
       memoryAfter, memoryBefore);
 
+  std::printf("pressed again: %.0f ms, %zu photo requests\n", againMs, againPhotoRequests);
+  std::printf("stopped after a tenth: the job ended %.0f ms after the stop\n", stopMs);
+
   const bool ok = repeated == 0 && static_cast<int>(log.size()) == photos && wrong == 0 &&
-                  desktop.messages.size() == 2 &&
-                  desktop.messages.back() == QStringLiteral("下载完成") && ariaExit == 0 &&
-                  ariaFiles == photos;
+                  firstDone && ariaExit == 0 && ariaFiles == photos && againDone &&
+                  againPhotoRequests == 0 && againMs < 2000 && stopMs >= 0 && stopMs < 1000;
   if (!ok) {
     std::fprintf(stderr,
-                 "FAILED: not one request and one whole file per photo, or no completion\n");
+                 "FAILED: not one request and one whole file per photo, no completion, a photo "
+                 "fetched again, or a slow second press or stop\n");
     for (const QString& m : desktop.messages)
       std::fprintf(stderr, "  message: %s\n", m.toUtf8().constData());
   }

@@ -105,14 +105,11 @@ void DownloadPhotos(const AlbumControls& c) {
     request.address = wanted[i].source;
     request.target = FetchTarget(plan, Text(kExtension));
     // The photo carries the time it was uploaded, as photo applications sort by it; it is
-    // entered in the catalogue as it lands.
-    request.place = [&catalogue, plan,
-                     origin = FileOrigin{wanted[i].source, kinds::kPhoto, album,
-                                         photoList->Cell(row, 0), photoList->Cell(row, 3)}](
-                        files::FileReplacement& file, std::string_view, const std::string& sha256,
-                        long long size) {
-      return PlaceFetched(catalogue, plan, Text(kExtension), file, sha256, size, origin);
-    };
+    // entered in the catalogue as it lands, on the catalogue's own thread.
+    request.placeLater = PlaceLaterAsPlanned(
+        catalogue, plan,
+        {wanted[i].source, kinds::kPhoto, album, photoList->Cell(row, 0), photoList->Cell(row, 3)},
+        [](std::string_view) { return Text(kExtension); });
   }
 
   DownloadTally tally;

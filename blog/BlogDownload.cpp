@@ -273,15 +273,11 @@ void DownloadBlogPages(BlogDownloadJob& job) {
       DownloadRequest request;
       request.address = picture.address;
       request.target = FetchTarget(picture.plan, Text(".jpg"));
-      request.place = [catalogue = job.catalogue, plan = picture.plan,
-                       origin = FileOrigin{picture.address, kinds::kPicture, a.blogId, a.number,
-                                           a.pubTime}](
-                          files::FileReplacement& file, std::string_view head,
-                          const std::string& sha256, long long size) {
-        // Named GIF or jpg after its first bytes; one restored in place keeps its own name.
-        const Text extension = "." + Text(PictureExtension(head));
-        return PlaceFetched(*catalogue, plan, extension, file, sha256, size, origin);
-      };
+      // Named GIF or jpg after its first bytes; one restored in place keeps its own name.
+      request.placeLater = PlaceLaterAsPlanned(
+          *job.catalogue, picture.plan,
+          {picture.address, kinds::kPicture, a.blogId, a.number, a.pubTime},
+          [](std::string_view head) { return "." + Text(PictureExtension(head)); });
       picture.outcome = Downloads().Submit(std::move(request), job.status->Stop());
     }
     if (writes && saved.pending == 0) WritePage(job, saved);

@@ -214,3 +214,19 @@ Placement CopyIntoArchive(Catalogue& catalogue, const PlannedFile& plan, const T
   }
   return PlaceFetched(catalogue, plan, extension, file, hash.Hex(), size, origin);
 }
+
+std::function<void(FinishedBody, std::function<void(Placement)>)> PlaceLaterAsPlanned(
+    Catalogue& catalogue, PlannedFile plan, FileOrigin origin,
+    std::function<Text(std::string_view head)> extension) {
+  return [&catalogue, plan = std::move(plan), origin = std::move(origin),
+          extension = std::move(extension)](FinishedBody body,
+                                            std::function<void(Placement)> placed) {
+    catalogue.PlaceLater(
+        std::move(body),
+        [&catalogue, plan, origin, extension](files::FileReplacement& file, std::string_view head,
+                                              const std::string& sha256, long long size) {
+          return PlaceFetched(catalogue, plan, extension(head), file, sha256, size, origin);
+        },
+        std::move(placed));
+  };
+}

@@ -100,6 +100,11 @@ Text FetchTarget(const PlannedFile& plan, const Text& extension);
 Placement PlaceFetched(Catalogue& catalogue, const PlannedFile& plan, const Text& extension,
                        files::FileReplacement& file, const std::string& sha256, long long size,
                        const FileOrigin& origin);
+// A download's placeLater for a body fetched for plan: put in place on the catalogue's own thread
+// as PlaceFetched puts it, with the extension `extension` gives for the body's first bytes.
+std::function<void(FinishedBody, std::function<void(Placement)>)> PlaceLaterAsPlanned(
+    Catalogue& catalogue, PlannedFile plan, FileOrigin origin,
+    std::function<Text(std::string_view head)> extension);
 // A file of this machine (a video in the player's cache) copied into the archive as planned, as
 // PlaceFetched puts a fetched one. Its bytes are streamed, never held whole.
 Placement CopyIntoArchive(Catalogue& catalogue, const PlannedFile& plan, const Text& extension,

@@ -187,7 +187,44 @@ Catalogue::Catalogue(Text accountFolder) : folder_(std::move(accountFolder)) {
   WriteChecksums();
 }
 
-Catalogue::~Catalogue() = default;
+Catalogue::~Catalogue() { StopPlacing(); }
+
+void Catalogue::PlaceLater(FinishedBody body, Placer place, std::function<void(Placement)> placed) {
+  {
+    std::lock_guard lock(waitingMutex_);
+    if (!placer_.joinable()) placer_ = std::thread([this] { PlaceWaiting(); });
+    waiting_.push_back({std::move(body), std::move(place), std::move(placed)});
+  }
+  waitingChanged_.notify_all();
+}
+
+void Catalogue::PlaceWaiting() {
+  for (;;) {
+    std::deque<Waiting> batch;
+    {
+      std::unique_lock lock(waitingMutex_);
+      waitingChanged_.wait(lock, [this] { return !waiting_.empty() || !placing_; });
+      if (waiting_.empty()) return;
+      batch.swap(waiting_);
+    }
+    // The bytes of the whole batch reach the disk first, while the network goes on.
+    for (Waiting& w : batch) w.body.file->Flush();
+    for (Waiting& w : batch) {
+      Placement placed = w.place(*w.body.file, w.body.head, w.body.sha256, w.body.size);
+      w.body.file.reset();  // a body not placed leaves no temporary
+      w.placed(std::move(placed));
+    }
+  }
+}
+
+void Catalogue::StopPlacing() {
+  {
+    std::lock_guard lock(waitingMutex_);
+    placing_ = false;
+  }
+  waitingChanged_.notify_all();
+  if (placer_.joinable()) placer_.join();
+}
 
 void Catalogue::Fail(std::string reason) {
   if (!failure_) return;
@@ -615,6 +652,7 @@ void Catalogue::WillReplace(const Text& path) {
 }
 
 files::WriteResult Catalogue::Finish() {
+  StopPlacing();
   std::lock_guard lock(mutex_);
   WriteChecksums();
   touchedFolders_.insert(folder_);

@@ -21,15 +21,20 @@
 //
 // Thread-safe: the download engine's workers place files while the job writes its pages.
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "net/Download.h"
 #include "platform/FileSystem.h"
 #include "text/ArchiveText.h"
 #include "text/Text.h"
@@ -126,6 +131,15 @@ class Catalogue {
   // sha256 and size are the body's. The file's bytes are on the disk before its name is.
   files::WriteResult Place(files::FileReplacement& file, const Text& path, const FileOrigin& origin,
                            const std::string& sha256, long long size);
+  // How a body is put in place once its bytes are on the disk: Place (or PlaceFetched) with
+  // what it decides from the head, SHA-256 and size.
+  using Placer = std::function<Placement(files::FileReplacement& file, std::string_view head,
+                                         const std::string& sha256, long long size)>;
+  // Puts a body in place on the catalogue's own thread: the bytes of every body waiting are
+  // flushed to the disk, then each is placed by `place` and `placed` is told where it went. A
+  // download's worker hands its body over here and goes on to its next request at once.
+  void PlaceLater(FinishedBody body, Placer place, std::function<void(Placement)> placed);
+
   // Writes bytes as the whole file at path (replacing it) and enters it.
   files::WriteResult Write(const Text& path, std::string_view bytes, const FileOrigin& origin);
   // Puts a file another program wrote (a temporary in the same folder) in place at path.
@@ -137,7 +151,8 @@ class Catalogue {
   // stops vouching for its bytes of now until EnterAsItLies enters the new ones.
   void WillReplace(const Text& path);
 
-  // Writes SHA256SUMS anew in path order, flushes the folders files were put into and closes the
+  // Waits until every body handed to PlaceLater lies in place (or failed). Then writes SHA256SUMS
+  // anew in path order, flushes the folders files were put into and closes the
   // database (its log folded into it, so only the database file stays). The end of every job that
   // writes: nothing is entered after it.
   files::WriteResult Finish();
@@ -163,6 +178,20 @@ class Catalogue {
                                  const std::function<files::WriteResult()>& rename);
   bool SumsWithout(const std::string& path);
   void AppendSum(const std::string& path, const std::string& sha256);
+
+  // The thread of PlaceLater and what waits for it.
+  struct Waiting {
+    FinishedBody body;
+    Placer place;
+    std::function<void(Placement)> placed;
+  };
+  void PlaceWaiting();
+  void StopPlacing();
+  std::mutex waitingMutex_;
+  std::condition_variable waitingChanged_;
+  std::deque<Waiting> waiting_;
+  bool placing_ = true;
+  std::thread placer_;
 
   Text folder_;
   bool madeNow_ = false;  // the database file did not exist before this job

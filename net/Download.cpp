@@ -93,8 +93,13 @@ std::string PageFailure(const DownloadOutcome& outcome) {
   return outcome.reason.empty() ? std::string("传输失败") : outcome.reason;
 }
 
-DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate,
-                             const StopSignal* stop) {
+namespace {
+
+// One request, tried as the limits say. Nothing when the whole body went to request.placeLater,
+// which gives the outcome to `later` once the file lies in place.
+std::optional<DownloadOutcome> Attempt(const DownloadRequest& request, HostGate* gate,
+                                       const StopSignal* stop,
+                                       const std::function<void(DownloadOutcome)>& later) {
   if (!IsRequestableAddress(request.address))
     return Refused(DownloadStatus::RefusedAddress, "地址无效");
   const bool toFile = !request.keepInMemory;
@@ -130,7 +135,7 @@ DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate,
     if (IsStopped(stop)) return stopped();
     if (gate && !gate->Enter(host, stop)) return stopped();
     ++out.attempts;
-    std::optional<files::FileReplacement> file;
+    std::unique_ptr<files::FileReplacement> file;
     std::string head;
     Bytes body;
     Sha256 hash;  // of this try's body
@@ -148,7 +153,7 @@ DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate,
         return true;
       }
       if (httpStatus >= 400) return false;  // an error page is no file
-      file.emplace(request.target);
+      file = std::make_unique<files::FileReplacement>(request.target);
       return file->Status().ok;
     };
     stream.write = [&](std::string_view piece) {
@@ -196,6 +201,24 @@ DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate,
           return out;
         }
         const std::string sha256 = hash.Hex();
+        if (request.placeLater) {
+          out.head = head;
+          out.sha256 = sha256;
+          request.placeLater(
+              FinishedBody{std::move(file), std::move(head), sha256, r.received},
+              [out, later](Placement placed) mutable {
+                if (placed.result) {
+                  out.status = DownloadStatus::Saved;
+                  out.reason.clear();
+                  out.savedPath = std::move(placed.path);
+                } else {
+                  out.status = DownloadStatus::WriteFailed;
+                  out.reason = "无法写入文件（" + placed.result.reason + "）";
+                }
+                later(std::move(out));
+              });
+          return std::nullopt;
+        }
         Text destination;
         files::WriteResult written;
         if (request.place) {
@@ -265,6 +288,29 @@ DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate,
     }
     return out;
   }
+}
+
+}  // namespace
+
+void StartDownload(const DownloadRequest& request, HostGate* gate, const StopSignal* stop,
+                   std::function<void(DownloadOutcome)> finished) {
+  if (std::optional<DownloadOutcome> outcome = Attempt(request, gate, stop, finished))
+    finished(std::move(*outcome));
+}
+
+DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate,
+                             const StopSignal* stop) {
+  std::mutex mutex;
+  std::condition_variable ended;
+  std::optional<DownloadOutcome> outcome;
+  StartDownload(request, gate, stop, [&](DownloadOutcome finished) {
+    std::lock_guard lock(mutex);
+    outcome = std::move(finished);
+    ended.notify_all();
+  });
+  std::unique_lock lock(mutex);
+  ended.wait(lock, [&] { return outcome.has_value(); });
+  return std::move(*outcome);
 }
 
 struct HostGate::Impl {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -59,6 +60,14 @@ struct Placement {
   Text path;  // where the file lies now
 };
 
+// A whole body in its temporary file, handed over to be put in place later.
+struct FinishedBody {
+  std::unique_ptr<files::FileReplacement> file;  // the temporary lies beside the request's target
+  std::string head;                              // its first bytes (up to 16)
+  std::string sha256;
+  long long size = 0;
+};
+
 struct DownloadRequest {
   Text address;  // used as built; bytes that cannot stand in a request line are escaped
   // A page: the answer is kept in memory (outcome.body) whatever its status, as FetchPageText
@@ -78,6 +87,11 @@ struct DownloadRequest {
   std::function<Placement(files::FileReplacement& file, std::string_view head,
                           const std::string& sha256, long long size)>
       place;
+  // Optional, before place: takes the whole body over and puts it in place on a thread of its
+  // own, calling `placed` once it lies there (or could not be put there). The worker goes on to
+  // its next request at once: flushing the bytes to the disk and entering the file never hold up
+  // the network. The request's outcome comes with `placed`.
+  std::function<void(FinishedBody body, std::function<void(Placement)> placed)> placeLater;
   // A file already lying at target (a whole one: the engine only ever puts whole files in place)
   // is kept and not fetched again.
   bool keepExisting = false;
@@ -104,6 +118,10 @@ class HostGate;
 // no try starts after it, a try under way is aborted and its temporary file removed.
 DownloadOutcome DownloadFile(const DownloadRequest& request, HostGate* gate = nullptr,
                              const StopSignal* stop = nullptr);
+// The same, without waiting for a body that placeLater puts in place: `finished` gets the outcome,
+// on the worker or, with placeLater, on the thread that placed the file.
+void StartDownload(const DownloadRequest& request, HostGate* gate, const StopSignal* stop,
+                   std::function<void(DownloadOutcome)> finished);
 
 // The text of a page's answer, as FetchPageText gives it: the body up to its first zero byte;
 // the empty text when no whole answer came.

@@ -1,7 +1,7 @@
 #include "net/Engine.h"
 
+#include <QPromise>
 #include <QThreadPool>
-#include <QtConcurrent>
 
 #include "net/PageFetch.h"
 #include "net/ServiceHosts.h"
@@ -48,9 +48,18 @@ QFuture<DownloadOutcome> Engine::Run(QThreadPool* pool, DownloadRequest request,
     stops_.push_back(stop);
   }
   HostGate* gate = gate_.get();
-  return QtConcurrent::run(pool, [gate, request = std::move(request), stop = std::move(stop)] {
-    return DownloadFile(request, gate, stop.get());
+  // The outcome is handed over through a promise: it may come from the worker, or later from the
+  // thread that puts the body in place, while the worker has gone on to its next request.
+  auto promise = std::make_shared<QPromise<DownloadOutcome>>();
+  QFuture<DownloadOutcome> future = promise->future();
+  promise->start();
+  pool->start([gate, request = std::move(request), stop = std::move(stop), promise]() mutable {
+    StartDownload(request, gate, stop.get(), [promise, stop](DownloadOutcome outcome) {
+      promise->addResult(std::move(outcome));
+      promise->finish();
+    });
   });
+  return future;
 }
 
 void Engine::CloseConnections() { CloseIdleConnections(); }

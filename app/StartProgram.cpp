@@ -10,11 +10,13 @@
 #include "blog/ChmCompiler.h"
 #include "net/ServiceHosts.h"
 #include "widgets/DesktopEffects.h"
+#include "widgets/VideoPlayerBox.h"
 
 int StartProgram(int argc, char** argv) { return StartProgram(argc, argv, nullptr); }
 
 int StartProgram(int argc, char** argv,
                  const std::function<void(MainWindow& mainWindow)>& prepare) {
+  ChooseMediaBackend();
   QApplication app(argc, argv);
   QApplication::setWindowIcon(ProgramIcon());
   // Message boxes and the folder picker speak the window's language.

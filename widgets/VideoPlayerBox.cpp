@@ -12,6 +12,7 @@
 #include <QThreadPool>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QVersionNumber>
 #include <QtConcurrent>
 #include <mutex>
 #include <set>
@@ -111,6 +112,15 @@ Text CacheFileName(const Text& address, std::string_view head, int n) {
   Text kind = KindOf(head).value_or(LeftText(NameSafe(extension), 8));
   if (!ToUtf8Strict(kind)) kind.clear();
   return name + "[" + NumberToText(n) + "]" + kind;
+}
+
+QString ChooseMediaBackend() {
+  if (!qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+    return qEnvironmentVariable("QT_MEDIA_BACKEND");
+  if (QVersionNumber::fromString(QString::fromLatin1(qVersion())) >= QVersionNumber(6, 5))
+    return QString();
+  qputenv("QT_MEDIA_BACKEND", "gstreamer");
+  return QStringLiteral("gstreamer");
 }
 
 bool CacheFileBeingWritten(const Text& path) {

@@ -32,6 +32,13 @@ Text CacheFileName(const Text& address, std::string_view head, int n);
 bool CacheFileBeingWritten(const Text& path);
 std::vector<Text> CacheFilesBeingWritten();
 
+// Chooses the media backend that plays both kinds of video here, with or without a sound device,
+// unless the user has chosen one (QT_MEDIA_BACKEND, the variable Qt 6 reads): GStreamer on Qt
+// 6.4 (Debian 12), whose FFmpeg backend is a technology preview that crashes on an FLV with a
+// second script-data tag; Qt's own default, FFmpeg, from Qt 6.5 on. Returns the backend chosen
+// (empty: Qt's default). Call it before the QApplication is made.
+QString ChooseMediaBackend();
+
 class VideoPlayerBox : public QWidget {
   Q_OBJECT
 

@@ -7,14 +7,18 @@
 #include <fstream>
 #include <string>
 
+#include <QAudioDevice>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <QVideoSink>
 
 #include "app/WidgetTestSupport.h"
 #include "net/Download.h"
@@ -37,6 +41,13 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// No sound device, whatever this machine has: no sound server can be reached (set before the
+// media framework starts, at the first player).
+const bool kNoSoundServer = [] {
+  qputenv("PULSE_SERVER", "unix:/nonexistent/qz-no-sound-server");
+  return true;
+}();
 
 Text G(const char* utf8) { return ToGbk(utf8); }
 
@@ -535,6 +546,52 @@ TEST_F(VideoStreamTest, TheSampleVideoPlaysAndShowsItsPicture) {
     EXPECT_GT(lit, (shown.width() / 4) * (shown.height() / 4) / 4)
         << "most of the picture is black";
   }
+}
+
+// Both kinds the sample space serves (the FLV with a second script-data tag) play to their end on
+// a machine without a sound device, on the backend the program chooses; the box says there is no
+// sound and never blames the file.
+TEST_F(VideoStreamTest, BothKindsPlayToTheirEndWithoutASoundDevice) {
+  ASSERT_TRUE(kNoSoundServer);
+  ASSERT_TRUE(QMediaDevices::audioOutputs().isEmpty()) << "a sound device is reachable here";
+  for (const char* path : {"/video/20001/20001003_0.flv", "/video/20001/20001006_1.flv"}) {
+    SCOPED_TRACE(path);  // the first is an MP4, the second an FLV
+    VideoAddress() = space_.Url(path);
+    Open();
+    VideoPlayerBox* box = window_->PlayerBox();
+    int frames = 0;
+    QObject::connect(box->Screen()->Sink(), &QVideoSink::videoFrameChanged,
+                     [&frames] { ++frames; });
+    QStringList notes;
+    ASSERT_TRUE(WaitCached()) << box->LastOutcome().reason;
+    notes << box->Note();
+    QMediaPlayer* player = box->Player();
+    for (int i = 0; i < 300 && player->mediaStatus() != QMediaPlayer::EndOfMedia &&
+                    player->error() == QMediaPlayer::NoError;
+         ++i) {
+      QSignalSpy spy(player, &QMediaPlayer::mediaStatusChanged);
+      spy.wait(100);
+      if (notes.last() != box->Note()) notes << box->Note();
+    }
+    EXPECT_EQ(player->mediaStatus(), QMediaPlayer::EndOfMedia) << notes.join('|').toStdString();
+    EXPECT_EQ(player->error(), QMediaPlayer::NoError) << player->errorString().toStdString();
+    // Three seconds at 25 frames a second.
+    EXPECT_GE(frames, 70);
+    EXPECT_TRUE(notes.first().contains(QStringLiteral("本机没有声音输出设备")))
+        << notes.first().toStdString();
+    EXPECT_EQ(box->Note(), QStringLiteral("播放完毕。"));
+    for (const QString& note : notes)
+      EXPECT_FALSE(note.contains(QStringLiteral("无法播放"))) << note.toStdString();
+  }
+  // The player ran on the backend the program chose (QtTestMain chose it, as start-up does).
+  const QByteArray chosen = qgetenv("QT_MEDIA_BACKEND");
+  if (chosen.isEmpty()) return;  // Qt's own default
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  const QByteArray loaded = maps.readAll();
+  EXPECT_TRUE(loaded.contains("lib" + chosen + "mediaplugin.so")) << chosen.toStdString();
+  for (const QByteArray other : {QByteArray("ffmpeg"), QByteArray("gstreamer")})
+    if (other != chosen) EXPECT_FALSE(loaded.contains("lib" + other + "mediaplugin.so"));
 }
 
 TEST_F(VideoStreamTest, AFileStillBeingWrittenIsNotSaved) {

@@ -73,6 +73,8 @@ class VideoPlayerBox : public QWidget {
   struct Stream;
   void TakeOutcome();
   void StartPlayback(const Text& path);
+  // After a playback error with sound: the same video again, without sound from now on.
+  void PlayWithoutSound();
   void ShowNote(const QString& text);
 
   Text cacheFolder_;
@@ -82,6 +84,7 @@ class VideoPlayerBox : public QWidget {
   QLabel* noteLine_;
   QMediaPlayer* player_;
   QAudioOutput* audio_ = nullptr;
+  bool soundFailed_ = false;  // the sound device failed once: no sound from now on
   std::shared_ptr<Stream> stream_;
   QFutureWatcherBase* watcher_ = nullptr;
   DownloadOutcome outcome_;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <QAudioDevice>
+#include <QAudioOutput>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
@@ -592,6 +593,35 @@ TEST_F(VideoStreamTest, BothKindsPlayToTheirEndWithoutASoundDevice) {
   EXPECT_TRUE(loaded.contains("lib" + chosen + "mediaplugin.so")) << chosen.toStdString();
   for (const QByteArray other : {QByteArray("ffmpeg"), QByteArray("gstreamer")})
     if (other != chosen) EXPECT_FALSE(loaded.contains("lib" + other + "mediaplugin.so"));
+}
+
+// A sound device that is listed but fails stops the playback with an error that speaks of the
+// data stream; the box plays the video again without sound and says so, not that the file is bad.
+TEST_F(VideoStreamTest, ASoundDeviceThatFailsIsSaidAndThePictureStillPlays) {
+  VideoAddress() = space_.Url("/video/20001/20001006_1.flv");
+  Open();
+  VideoPlayerBox* box = window_->PlayerBox();
+  ASSERT_TRUE(WaitCached()) << box->LastOutcome().reason;
+  QMediaPlayer* player = box->Player();
+  player->setAudioOutput(new QAudioOutput(box));  // a device the system lists
+  emit player->errorOccurred(QMediaPlayer::ResourceError,
+                             QStringLiteral("Internal data stream error."));
+  EXPECT_EQ(player->audioOutput(), nullptr);
+  QStringList notes{box->Note()};
+  for (int i = 0; i < 300 && player->mediaStatus() != QMediaPlayer::EndOfMedia; ++i) {
+    QSignalSpy spy(player, &QMediaPlayer::mediaStatusChanged);
+    spy.wait(100);
+    if (notes.last() != box->Note()) notes << box->Note();
+  }
+  EXPECT_EQ(player->mediaStatus(), QMediaPlayer::EndOfMedia) << notes.join('|').toStdString();
+  EXPECT_TRUE(notes.join('|').contains(QStringLiteral("本机的声音输出设备无法使用")))
+      << notes.join('|').toStdString();
+  for (const QString& note : notes)
+    EXPECT_FALSE(note.contains(QStringLiteral("无法播放"))) << note.toStdString();
+
+  // Without sound, an error is the file's or the player's, and is said as such.
+  emit player->errorOccurred(QMediaPlayer::FormatError, QString());
+  EXPECT_TRUE(box->Note().startsWith(QStringLiteral("本机无法播放这段视频")));
 }
 
 TEST_F(VideoStreamTest, AFileStillBeingWrittenIsNotSaved) {

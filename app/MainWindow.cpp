@@ -140,6 +140,9 @@ void MainWindow::SetUpLists() {
     c.list->SetColumns(c.titles, c.widths);
     c.list->SetShowsCheckBoxes(c.checkBoxes);
     c.list->setFont(song);
+    // The working lists lie unseen behind the others: their columns keep their widths.
+    if (c.list != ui_->超级列表框2 && c.list != ui_->超级列表框_日志1)
+      designColumns_.push_back({c.list, c.list->width(), c.widths});
   }
 }
 
@@ -316,6 +319,21 @@ void MainWindow::PlaceControls() {
     r.setSize(r.size() + QSize(part(p.growX, dx), part(p.growY, dy)));
     if (p.onPage) r.translate(-offset);
     p.control->setGeometry(r);
+  }
+  // A wider list shows more of each cell (the upload times whole): its columns share the room in
+  // the proportions of their design widths, and are those widths at the design size.
+  for (const DesignColumns& d : designColumns_) {
+    auto* list = static_cast<ReportList*>(d.list);
+    const int room = d.list->width() - d.width;
+    int total = 0;
+    for (int w : d.widths) total += w;
+    int given = 0, before = 0;
+    for (int c = 0; c < d.widths.size(); ++c) {
+      before += d.widths[c];
+      const int upTo = total > 0 ? room * before / total : 0;
+      list->setColumnWidth(c, d.widths[c] + upTo - given);
+      given = upTo;
+    }
   }
 }
 

@@ -112,5 +112,13 @@ class MainWindow : public QMainWindow {
     Share moveX, moveY, growX, growY;
   };
   QList<DesignPlace> designPlaces_;
+  // The lists the user sees, with their design width and column widths: wider, their columns
+  // widen in proportion.
+  struct DesignColumns {
+    QWidget* list;
+    int width;
+    QList<int> widths;
+  };
+  QList<DesignColumns> designColumns_;
   QString accountFolderNote_;
 };

@@ -376,6 +376,17 @@ TEST_F(MainWindowLayout, LargerWindowGrowsTheListsAndButtonsKeepTheirPlacesByThe
   };
   for (const auto& [list, by] : grown)
     EXPECT_EQ(Find(list.c_str())->size(), listSizes[list] + by) << list;
+  // Their columns share the room in proportion: the photos' upload times (100 at the design
+  // size) widen with the list.
+  for (const auto& [list, by] : grown) {
+    auto* l = Find<ReportList>(list.c_str());
+    int sum = 0;
+    for (int c = 0; c < l->ColumnCount(); ++c) sum += l->columnWidth(c);
+    EXPECT_EQ(sum, (list == "超级列表框_日志" ? 590 : 580) + dx) << list;
+  }
+  // 上传时间 lies from 340 to 440 of the photo list's 580.
+  EXPECT_EQ(Find<ReportList>("超级列表框_相片")->columnWidth(3),
+            100 + dx * 440 / 580 - dx * 340 / 580);
   EXPECT_EQ(tabs->size(), QSize(630 + dx, 600 + dy));
   const std::vector<QPoint> larger = offsets();
   for (std::size_t i = 0; i < std::size(keeps); ++i)
@@ -401,6 +412,7 @@ TEST_F(MainWindowLayout, LargerWindowGrowsTheListsAndButtonsKeepTheirPlacesByThe
   Settle();
   EXPECT_EQ(offsets(), atDesign);
   for (const auto& [list, size] : listSizes) EXPECT_EQ(Find(list.c_str())->size(), size) << list;
+  EXPECT_EQ(Find<ReportList>("超级列表框_相片")->columnWidth(3), 100);
 }
 
 TEST_F(MainWindowLayout, StatusBarCarriesThreeCreditPanelsThatAJobsMessageCovers) {

@@ -19,6 +19,9 @@ int StartProgram(int argc, char** argv,
   ChooseMediaBackend();
   QApplication app(argc, argv);
   QApplication::setWindowIcon(ProgramIcon());
+  // The menu entry the desktop knows the program by (packaging/), so that a window of it is
+  // matched to its entry and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.example.qzone_downloader"));
   // Message boxes and the folder picker speak the window's language.
   const QtChineseTexts chinese;
   // A save location typed as a relative path lies under the program's folder.

@@ -11,16 +11,16 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 tree=build/package
 
-# Debian's own compiler and linker flags (hardening: fortify, stack protector, relro, now).
-CFLAGS=$(dpkg-buildflags --get CFLAGS)
-CXXFLAGS=$(dpkg-buildflags --get CXXFLAGS)
-CPPFLAGS=$(dpkg-buildflags --get CPPFLAGS)
+# Debian's own compiler and linker flags, with all its hardening (fortify, stack protector, relro,
+# bind now).
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
-export CFLAGS CXXFLAGS="$CXXFLAGS $CPPFLAGS" LDFLAGS
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# As cache entries, so that a tree configured before takes them too.
 cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  "${launcher[@]}"
+  -DCMAKE_CXX_FLAGS="$CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" "${launcher[@]}"
 cmake --build "$tree" --target installable
 rm -f build/qzone-downloader_*.deb
 (cd "$tree" && cpack -G DEB -B "$PWD/.." >/dev/null)
@@ -34,4 +34,6 @@ dpkg-deb -x "$deb" "$scratch"
 packaging/check-install.sh --strict-tools "$scratch" /usr "$tree/installed-files.txt" \
   "$tree/required-files.txt"
 lintian --fail-on error --info "$deb"
+# Its informational tags too, for the README's account of what is left.
+lintian --no-info -I "$deb" | grep '^I:' || true
 echo "package: $deb"

@@ -3,9 +3,9 @@
 #   packaging/check-install.sh [--strict-tools] ROOT PREFIX MANIFEST REQUIRED
 # MANIFEST lists every file the install rules record, one "path mode" a line, paths below PREFIX;
 # each must lie in ROOT/PREFIX with that mode, and no other file may be there. REQUIRED lists, one
-# a line, the paths that must be in the manifest. Then the desktop entries and AppStream entries are checked with
-# desktop-file-validate and appstreamcli (without network), where those are installed; with
-# --strict-tools they must be.
+# a line, the paths that must be in the manifest. Then the desktop entries and AppStream entries
+# are checked with desktop-file-validate and appstreamcli (without network), where those are
+# installed; with --strict-tools they must be.
 set -euo pipefail
 strict=0
 if [ "${1:-}" = "--strict-tools" ]; then strict=1; shift; fi

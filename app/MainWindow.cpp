@@ -1,5 +1,8 @@
 #include "app/MainWindow.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -8,6 +11,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -30,7 +34,8 @@
 
 namespace {
 
-// The client area of a 639 x 656 window with a single fixed border (3 px) and a 23 px caption.
+// The client area of a 639 x 656 window with a single border (3 px) and a 23 px caption: the
+// design size, and the smallest the window can be.
 constexpr int kClientWidth = 633;
 constexpr int kClientHeight = 630;
 constexpr int kStatusBarHeight = 20;
@@ -46,8 +51,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(new Ui::MainW
   setWindowIcon(ProgramIcon());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(kClientWidth, kClientHeight);
+                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+  setMinimumSize(kClientWidth, kClientHeight);
+  resize(kClientWidth, kClientHeight);
 
   SetUpFonts();
   SetUpLists();
@@ -63,7 +69,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(new Ui::MainW
       "  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f6f6f6, stop:1 #dedede);"
       "  margin-right: -1px; margin-top: 2px; }"
       "QTabBar::tab:selected { background: palette(window); margin-top: 0px; height: 19px; }"));
-  RememberPagePlaces();
+  RememberDesignPlaces();
   // The working lists lie behind the lists the user sees.
   ui_->超级列表框_日志1->stackUnder(ui_->超级列表框_视频);
   // The window-level controls lie on top of the tab control.
@@ -79,6 +85,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(new Ui::MainW
     // Once the handler that ran the job has returned.
     if (endAfterJob_)
       QMetaObject::invokeMethod(this, &MainWindow::ExitProgram, Qt::QueuedConnection);
+    else
+      ShowAccountFolder();
   });
 }
 
@@ -132,6 +140,9 @@ void MainWindow::SetUpLists() {
     c.list->SetColumns(c.titles, c.widths);
     c.list->SetShowsCheckBoxes(c.checkBoxes);
     c.list->setFont(song);
+    // The working lists lie unseen behind the others: their columns keep their widths.
+    if (c.list != ui_->超级列表框2 && c.list != ui_->超级列表框_日志1)
+      designColumns_.push_back({c.list, c.list->width(), c.widths});
   }
 }
 
@@ -166,6 +177,13 @@ void MainWindow::SetUpLinks() {
 }
 
 void MainWindow::ConnectHandlers() {
+  connect(ui_->编辑框1, &QLineEdit::returnPressed, this, &MainWindow::ListCurrentPage);
+  // The folder named after a job is no longer the account folder once either box changes.
+  for (QLineEdit* box : {ui_->编辑框1, ui_->保存位置})
+    connect(box, &QLineEdit::textChanged, this, [this] {
+      if (!accountFolderNote_.isEmpty() && ui_->状态条1->currentMessage() == accountFolderNote_)
+        ui_->状态条1->clearMessage();
+    });
   connect(ui_->浏览, &QPushButton::clicked, this, &MainWindow::BrowseSaveFolder);
   connect(ui_->到目录, &QPushButton::clicked, this, &MainWindow::OpenAccountFolder);
   connect(ui_->使用说明, &ClickableLabel::pressed, this, &MainWindow::ShowHelpWindow);
@@ -215,27 +233,118 @@ void MainWindow::BuildTrayMenu() {
   windowMenu_->addAction(about);
 }
 
-// The page controls are laid out in the design as measured from the tab control's top-left
-// corner; a page itself starts below the tab bar, so each control is shifted by the page's
-// offset once the tab control has laid out its pages.
-void MainWindow::RememberPagePlaces() {
+// The design places every control for the window's design size; a larger window gives its extra
+// width and height to the lists and their frames, and the buttons move with the lists' edges: at
+// the design size nothing moves. The album page shares its extra height between its two lists, a
+// third to the albums and the rest to the photos.
+void MainWindow::RememberDesignPlaces() {
+  using S = Share;
+  struct Follow {
+    QWidget* control;
+    Share moveX, moveY, growX, growY;
+  };
+  const Follow follows[] = {
+      // The window's own controls.
+      {ui_->选择夹1, S::None, S::None, S::All, S::All},
+      {ui_->使用说明, S::All, S::None, S::None, S::None},
+      {ui_->联系作者1, S::All, S::None, S::None, S::None},
+      {ui_->联系作者, S::All, S::None, S::None, S::None},
+      {ui_->到目录, S::All, S::All, S::None, S::None},
+      // " 日志下载 "
+      {ui_->分组框1, S::None, S::None, S::All, S::None},
+      {ui_->查看日志, S::All, S::None, S::None, S::None},
+      {ui_->分组框2, S::None, S::None, S::All, S::All},
+      {ui_->分组框7, S::None, S::None, S::All, S::All},
+      {ui_->超级列表框_日志, S::None, S::None, S::All, S::All},
+      {ui_->超级列表框2, S::None, S::All, S::All, S::None},
+      {ui_->超文本浏览框1, S::All, S::None, S::None, S::None},
+      {ui_->标签_全选, S::None, S::All, S::None, S::None},
+      {ui_->标签_反选, S::None, S::All, S::None, S::None},
+      {ui_->下载, S::None, S::All, S::None, S::None},
+      {ui_->保存为文本, S::None, S::All, S::None, S::None},
+      {ui_->生成CHM, S::None, S::All, S::None, S::None},
+      // " 相册下载 "
+      {ui_->分组框3, S::None, S::None, S::All, S::None},
+      {ui_->查看相册, S::All, S::None, S::None, S::None},
+      {ui_->分组框4, S::None, S::None, S::All, S::All},
+      {ui_->分组框5, S::None, S::None, S::All, S::Third},
+      {ui_->超级列表框_相册, S::None, S::None, S::All, S::Third},
+      {ui_->分组框6, S::None, S::Third, S::All, S::Rest},
+      {ui_->超级列表框_相片, S::None, S::Third, S::All, S::Rest},
+      {ui_->下载1, S::None, S::All, S::None, S::None},
+      // " 视频下载 "
+      {ui_->分组框8, S::None, S::None, S::All, S::None},
+      {ui_->查看视频, S::All, S::None, S::None, S::None},
+      {ui_->分组框9, S::None, S::None, S::All, S::All},
+      {ui_->分组框10, S::None, S::None, S::All, S::All},
+      {ui_->超级列表框_视频, S::None, S::None, S::All, S::All},
+      {ui_->超级列表框_日志1, S::None, S::None, S::All, S::All},
+      {ui_->标签3, S::None, S::All, S::None, S::None},
+  };
   QTabWidget* tabs = ui_->选择夹1;
+  QList<QWidget*> onPages;
   for (int i = 0; i < tabs->count(); ++i)
-    for (QWidget* w : tabs->widget(i)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-      pagePlaces_.push_back({w, w->pos()});
+    onPages += tabs->widget(i)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  for (QWidget* w : onPages) {
+    Follow f{w, S::None, S::None, S::None, S::None};
+    for (const Follow& known : follows)
+      if (known.control == w) f = known;
+    designPlaces_.push_back({w, w->geometry(), true, f.moveX, f.moveY, f.growX, f.growY});
+  }
+  for (const Follow& f : follows)
+    if (!onPages.contains(f.control))
+      designPlaces_.push_back(
+          {f.control, f.control->geometry(), false, f.moveX, f.moveY, f.growX, f.growY});
 }
 
-void MainWindow::PlacePageControls() {
+void MainWindow::PlaceControls() {
   QTabWidget* tabs = ui_->选择夹1;
   auto* stack = tabs->findChild<QStackedWidget*>();
   if (!stack) return;
+  const auto part = [](Share share, int extra) {
+    switch (share) {
+      case Share::All: return extra;
+      case Share::Third: return extra / 3;
+      case Share::Rest: return extra - extra / 3;
+      default: return 0;
+    }
+  };
+  const int dx = std::max(0, width() - kClientWidth);
+  const int dy = std::max(0, height() - kClientHeight);
+  // A page starts below the tab bar, so its controls are shifted by the page's offset once the
+  // tab control has laid out its pages.
   const QPoint offset = stack->mapTo(tabs, QPoint(0, 0));
-  for (const PagePlace& p : pagePlaces_) p.control->move(p.place - offset);
+  for (const DesignPlace& p : designPlaces_) {
+    QRect r = p.design.translated(part(p.moveX, dx), part(p.moveY, dy));
+    r.setSize(r.size() + QSize(part(p.growX, dx), part(p.growY, dy)));
+    if (p.onPage) r.translate(-offset);
+    p.control->setGeometry(r);
+  }
+  // A wider list shows more of each cell (the upload times whole): its columns share the room in
+  // the proportions of their design widths, and are those widths at the design size.
+  for (const DesignColumns& d : designColumns_) {
+    auto* list = static_cast<ReportList*>(d.list);
+    const int room = d.list->width() - d.width;
+    int total = 0;
+    for (int w : d.widths) total += w;
+    int given = 0, before = 0;
+    for (int c = 0; c < d.widths.size(); ++c) {
+      before += d.widths[c];
+      const int upTo = total > 0 ? room * before / total : 0;
+      list->setColumnWidth(c, d.widths[c] + upTo - given);
+      given = upTo;
+    }
+  }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  PlaceControls();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  PlacePageControls();
+  PlaceControls();
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -256,12 +365,28 @@ void MainWindow::ShowAtStart() {
 }
 
 void MainWindow::BrowseSaveFolder() {
-  const QString folder =
+  QString folder =
       Desktop().PickFolder(this, QStringLiteral("选择保存目录"), FolderPickerStart(controls_));
+  // The account folder is the save location followed directly by the QQ number; a picked folder
+  // ends in a separator, so that the account folder lies inside it: /home/alice/ + 20300.
+  if (!folder.isEmpty() && !folder.endsWith('/') && !folder.endsWith('\\')) folder += '/';
   ui_->保存位置->setText(QDir::toNativeSeparators(folder));
 }
 
 void MainWindow::OpenAccountFolder() { ::OpenAccountFolder(controls_); }
+
+void MainWindow::ListCurrentPage() {
+  QPushButton* const listing[] = {ui_->查看日志, ui_->查看相册, ui_->查看视频};
+  const int page = ui_->选择夹1->currentIndex();
+  if (page >= 0 && page < static_cast<int>(std::size(listing))) listing[page]->click();
+}
+
+void MainWindow::ShowAccountFolder() {
+  const QString folder = ExistingAccountFolderPath(controls_);
+  if (folder.isEmpty()) return;
+  accountFolderNote_ = QStringLiteral("账号文件夹：%1").arg(QDir::toNativeSeparators(folder));
+  ui_->状态条1->showMessage(accountFolderNote_);
+}
 
 // Only where the tray icon can bring the window back: without a notification area a hidden
 // window would be lost, so it stays minimised on the taskbar.

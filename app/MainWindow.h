@@ -6,7 +6,7 @@
 
 #include <QList>
 #include <QMainWindow>
-#include <QPoint>
+#include <QRect>
 #include <QStringList>
 #include <memory>
 
@@ -72,6 +72,7 @@ class MainWindow : public QMainWindow {
   // Closing the window while a job runs stops the job first; the program ends once it has.
   void closeEvent(QCloseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -81,8 +82,12 @@ class MainWindow : public QMainWindow {
   void SetUpLinks();
   void ConnectHandlers();
   void BuildTrayMenu();
-  void RememberPagePlaces();
-  void PlacePageControls();
+  void RememberDesignPlaces();
+  void PlaceControls();
+  // Enter in the QQ number box: the current page's listing button.
+  void ListCurrentPage();
+  // After a job: the status bar names the account folder, when there is one.
+  void ShowAccountFolder();
   // Visible, restored from minimised or maximised, and centred.
   void ShowCentred();
   // Stops the running job and ends the program once it has ended.
@@ -97,10 +102,23 @@ class MainWindow : public QMainWindow {
   bool endAfterJob_ = false;
   QMenu* windowMenu_ = nullptr;
   QSystemTrayIcon* trayIcon_ = nullptr;
-  // The controls of the tab pages with their places measured from the tab control.
-  struct PagePlace {
+  // How a control follows the window beyond its design size: how much of the extra width and
+  // height it moves by and grows by.
+  enum class Share { None, All, Third, Rest };
+  struct DesignPlace {
     QWidget* control;
-    QPoint place;
+    QRect design;  // a page's controls measured from the tab control, as the design places them
+    bool onPage;
+    Share moveX, moveY, growX, growY;
   };
-  QList<PagePlace> pagePlaces_;
+  QList<DesignPlace> designPlaces_;
+  // The lists the user sees, with their design width and column widths: wider, their columns
+  // widen in proportion.
+  struct DesignColumns {
+    QWidget* list;
+    int width;
+    QList<int> widths;
+  };
+  QList<DesignColumns> designColumns_;
+  QString accountFolderNote_;
 };

@@ -10,13 +10,18 @@
 #include "blog/ChmCompiler.h"
 #include "net/ServiceHosts.h"
 #include "widgets/DesktopEffects.h"
+#include "widgets/VideoPlayerBox.h"
 
 int StartProgram(int argc, char** argv) { return StartProgram(argc, argv, nullptr); }
 
 int StartProgram(int argc, char** argv,
                  const std::function<void(MainWindow& mainWindow)>& prepare) {
+  ChooseMediaBackend();
   QApplication app(argc, argv);
   QApplication::setWindowIcon(ProgramIcon());
+  // The menu entry the desktop knows the program by (packaging/), so that a window of it is
+  // matched to its entry and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.example.qzone_downloader"));
   // Message boxes and the folder picker speak the window's language.
   const QtChineseTexts chinese;
   // A save location typed as a relative path lies under the program's folder.

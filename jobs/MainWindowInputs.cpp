@@ -34,13 +34,18 @@ QString FolderPickerStart(const WindowControls& c) {
   return QDir::homePath();
 }
 
-void OpenAccountFolder(const WindowControls& c) {
+QString ExistingAccountFolderPath(const WindowControls& c) {
   const Text folder = AccountFolderOf(c);
+  if (!files::IsFolder(folder)) return QString();
+  const auto native = files::NativePath(folder);
+  if (!native) return QString();
+  return QFileInfo(QString::fromStdString(native->string())).absoluteFilePath();
+}
+
+void OpenAccountFolder(const WindowControls& c) {
   // A missing folder is not handed to the desktop at all: it would show an error box of its own,
   // and this button reports nothing.
-  if (!files::IsFolder(folder)) return;
-  const auto native = files::NativePath(folder);
-  if (!native) return;
-  const QString path = QFileInfo(QString::fromStdString(native->string())).absoluteFilePath();
+  const QString path = ExistingAccountFolderPath(c);
+  if (path.isEmpty()) return;
   Desktop().Open(QUrl::fromLocalFile(path));
 }

@@ -26,7 +26,12 @@ Text AccountFolderOf(const WindowControls& c);
 // relative one under the current folder, as the jobs take it), else the user's home folder.
 QString FolderPickerStart(const WindowControls& c);
 
+// The account folder of the window's current texts as an absolute path of this system (a relative
+// save location under the current folder, as the jobs take it), or the empty text when no folder
+// lies there.
+QString ExistingAccountFolderPath(const WindowControls& c);
+
 // The folder button, and the end of the photo download: asks the shell to open the account
-// folder. Nothing is tested before and nothing is reported; a folder that does not exist is not
-// opened.
+// folder. A folder that does not exist is not opened and nothing is said; one that no program can
+// open is said by the desktop effects.
 void OpenAccountFolder(const WindowControls& c);

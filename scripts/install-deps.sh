@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the program need, when any is missing.
+# Installs the Debian packages the build, the tests, the program and its package (the checkers
+# of the .deb) need, when any is missing.
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
@@ -12,6 +13,8 @@ packages=(
   fp-utils libchm-bin
   libzip-dev libxml2-dev epubcheck chromium
   libsqlite3-dev sqlite3
+  desktop-file-utils appstream dpkg-dev fakeroot file lintian
+  xvfb xauth icewm
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -20,6 +20,7 @@
 #include "widgets/VideoPlayerBox.h"
 
 int main(int argc, char** argv) {
+  ChooseMediaBackend();
   QApplication app(argc, argv);
   QApplication::setWindowIcon(ProgramIcon());
   // Keeps the user's own cache directory out of it.

@@ -19,11 +19,18 @@ class DesktopEffects {
   // The folder picker, opened in startFolder; the chosen folder's full path, or the empty text
   // when cancelled.
   virtual QString PickFolder(QWidget* parent, const QString& title, const QString& startFolder) = 0;
-  // Opens a folder or a web address with the shell's default handler.
+  // Opens a folder or a web address with the shell's default handler. A folder that no program
+  // can open is said in a message, once the desktop has told (the real effects do not wait for
+  // the file manager).
   virtual void Open(const QUrl& url) = 0;
   // Whether the desktop has a notification area for the tray icon now (stock GNOME has none).
   virtual bool HasSystemTray() = 0;
 };
+
+struct FolderOpenFailure;
+
+// The message for a folder the desktop could not open, and why.
+QString FolderNotOpenedMessage(const QString& folder, const FolderOpenFailure& failure);
 
 template <>
 std::unique_ptr<DesktopEffects> MakeProgramWide<DesktopEffects>();

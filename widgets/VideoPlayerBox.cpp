@@ -12,6 +12,7 @@
 #include <QThreadPool>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QVersionNumber>
 #include <QtConcurrent>
 #include <mutex>
 #include <set>
@@ -113,6 +114,15 @@ Text CacheFileName(const Text& address, std::string_view head, int n) {
   return name + "[" + NumberToText(n) + "]" + kind;
 }
 
+QString ChooseMediaBackend() {
+  if (!qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+    return qEnvironmentVariable("QT_MEDIA_BACKEND");
+  if (QVersionNumber::fromString(QString::fromLatin1(qVersion())) >= QVersionNumber(6, 5))
+    return QString();
+  qputenv("QT_MEDIA_BACKEND", "gstreamer");
+  return QStringLiteral("gstreamer");
+}
+
 bool CacheFileBeingWritten(const Text& path) {
   std::lock_guard<std::mutex> lock(WritingMutex());
   return Writing().count(path) > 0;
@@ -159,6 +169,13 @@ VideoPlayerBox::VideoPlayerBox(QWidget* parent) : QWidget(parent) {
   }
   connect(player_, &QMediaPlayer::errorOccurred, this,
           [this](QMediaPlayer::Error error, const QString& detail) {
+            // A sound device the system lists but cannot open stops the whole playback
+            // (GStreamer says "Internal data stream error."), which is no fault of the file: the
+            // video is played once more without sound before the file is blamed.
+            if (player_->audioOutput() && !player_->source().isEmpty()) {
+              PlayWithoutSound();
+              return;
+            }
             ShowNote(PlayerFailureNote(error, detail));
           });
   connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
@@ -166,7 +183,27 @@ VideoPlayerBox::VideoPlayerBox(QWidget* parent) : QWidget(parent) {
       ShowNote(PlayerFailureNote(QMediaPlayer::FormatError, QString()));
     else if (s == QMediaPlayer::EndOfMedia)
       ShowNote(QStringLiteral("播放完毕。"));
+    else if (s == QMediaPlayer::BufferedMedia && soundFailed_ &&
+             player_->error() == QMediaPlayer::NoError)
+      ShowNote(QStringLiteral("视频已加载完成；本机的声音输出设备无法使用，播放时没有声音。"));
   });
+}
+
+void VideoPlayerBox::PlayWithoutSound() {
+  soundFailed_ = true;
+  player_->setAudioOutput(nullptr);
+  const QUrl source = player_->source();
+  ShowNote(QStringLiteral("播放出错，正在不带声音重新播放…"));
+  // Once the player has left its error.
+  QMetaObject::invokeMethod(
+      this,
+      [this, source] {
+        if (player_->source() != source) return;  // another video meanwhile
+        player_->setSource(QUrl());
+        player_->setSource(source);
+        player_->play();
+      },
+      Qt::QueuedConnection);
 }
 
 VideoPlayerBox::~VideoPlayerBox() {
@@ -271,7 +308,10 @@ void VideoPlayerBox::StartPlayback(const Text& path) {
     ShowNote(QStringLiteral("本机没有可用的播放组件，无法播放；已缓存的文件仍可在下面双击下载。"));
     return;
   }
-  if (!audio_) ShowNote(QStringLiteral("视频已加载完成；本机没有声音输出设备，播放时没有声音。"));
+  if (soundFailed_)
+    ShowNote(QStringLiteral("视频已加载完成；本机的声音输出设备无法使用，播放时没有声音。"));
+  else if (!audio_)
+    ShowNote(QStringLiteral("视频已加载完成；本机没有声音输出设备，播放时没有声音。"));
   player_->setSource(QUrl::fromLocalFile(NativeText(path)));
   player_->play();
 }

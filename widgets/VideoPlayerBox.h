@@ -32,6 +32,13 @@ Text CacheFileName(const Text& address, std::string_view head, int n);
 bool CacheFileBeingWritten(const Text& path);
 std::vector<Text> CacheFilesBeingWritten();
 
+// Chooses the media backend that plays both kinds of video here, with or without a sound device,
+// unless the user has chosen one (QT_MEDIA_BACKEND, the variable Qt 6 reads): GStreamer on Qt
+// 6.4 (Debian 12), whose FFmpeg backend is a technology preview that crashes on an FLV with a
+// second script-data tag; Qt's own default, FFmpeg, from Qt 6.5 on. Returns the backend chosen
+// (empty: Qt's default). Call it before the QApplication is made.
+QString ChooseMediaBackend();
+
 class VideoPlayerBox : public QWidget {
   Q_OBJECT
 
@@ -66,6 +73,8 @@ class VideoPlayerBox : public QWidget {
   struct Stream;
   void TakeOutcome();
   void StartPlayback(const Text& path);
+  // After a playback error with sound: the same video again, without sound from now on.
+  void PlayWithoutSound();
   void ShowNote(const QString& text);
 
   Text cacheFolder_;
@@ -75,6 +84,7 @@ class VideoPlayerBox : public QWidget {
   QLabel* noteLine_;
   QMediaPlayer* player_;
   QAudioOutput* audio_ = nullptr;
+  bool soundFailed_ = false;  // the sound device failed once: no sound from now on
   std::shared_ptr<Stream> stream_;
   QFutureWatcherBase* watcher_ = nullptr;
   DownloadOutcome outcome_;

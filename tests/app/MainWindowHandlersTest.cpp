@@ -10,13 +10,20 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "WidgetTestSupport.h"
 #include "app/MainWindow.h"
+#include "jobs/MainWindowInputs.h"
 #include "net/ProgramAddress.h"
+#include "support/FakeFolderOpener.h"
 #include "support/TestDesktop.h"
 #include "widgets/ClickableLabel.h"
+#include "widgets/JobStatus.h"
+#include "widgets/QtText.h"
 #include "widgets/ReportList.h"
 
 namespace {
@@ -40,16 +47,83 @@ class MainWindowHandlers : public ::testing::Test {
   QLineEdit* qq = nullptr;
 };
 
-TEST_F(MainWindowHandlers, BrowseWritesThePickedFolderAndACancelEmptiesTheBox) {
-  desktop.folderAnswer = QStringLiteral("D:\\dl");
-  Button("浏览")->click();
-  EXPECT_EQ(saveRoot->text(), QStringLiteral("D:\\dl"));
-  ASSERT_EQ(desktop.pickerTitles.size(), 1);
+// A picked folder ends in a separator, so the account folder (the save location followed directly
+// by the QQ number) lies inside it; typed text keeps that rule as it is.
+TEST_F(MainWindowHandlers, BrowseWritesThePickedFolderWithASeparatorAndACancelEmptiesTheBox) {
+  struct Case {
+    QString picked;
+    QString box;
+  } cases[] = {
+      {QStringLiteral("/home/alice"), QStringLiteral("/home/alice/")},
+      {QStringLiteral("/home/alice/下载"), QStringLiteral("/home/alice/下载/")},
+      {QStringLiteral("/"), QStringLiteral("/")},
+      {QString(), QString()},  // cancelled
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picked.toStdString());
+    saveRoot->setText(QStringLiteral("earlier"));
+    desktop.folderAnswer = c.picked;
+    Button("浏览")->click();
+    EXPECT_EQ(saveRoot->text(), c.box);
+  }
+  ASSERT_EQ(desktop.pickerTitles.size(), 4);
   EXPECT_EQ(desktop.pickerTitles[0], QStringLiteral("选择保存目录"));
 
-  desktop.folderAnswer.clear();  // cancelled
+  qq->setText(QStringLiteral("20300"));
+  desktop.folderAnswer = QStringLiteral("/home/alice");
   Button("浏览")->click();
-  EXPECT_TRUE(saveRoot->text().isEmpty());
+  EXPECT_EQ(ToQString(AccountFolderOf(window.Controls())), QStringLiteral("/home/alice/20300"));
+  saveRoot->setText(QStringLiteral("/home/alice"));  // typed
+  EXPECT_EQ(ToQString(AccountFolderOf(window.Controls())), QStringLiteral("/home/alice20300"));
+}
+
+// Enter in the QQ number box lists what the page shown lists; with the box empty each listing
+// only asks for the number.
+TEST_F(MainWindowHandlers, EnterInTheQqBoxRunsTheCurrentPagesListingButton) {
+  const char* listing[] = {"查看日志", "查看相册", "查看视频"};
+  int clicks[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i)
+    QObject::connect(Button(listing[i]), &QPushButton::clicked, [&clicks, i] { ++clicks[i]; });
+  auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("选择夹1"));
+  for (int page = 0; page < 3; ++page) {
+    SCOPED_TRACE(page);
+    tabs->setCurrentIndex(page);
+    desktop.messages.clear();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QApplication::sendEvent(qq, &press);
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(clicks[i], i <= page ? 2 : 0) << listing[i];
+    EXPECT_EQ(desktop.messages.size(), 2);
+    for (const QString& m : desktop.messages)
+      EXPECT_TRUE(m.startsWith(QStringLiteral("请输入QQ号码")));
+  }
+  // Enter elsewhere lists nothing.
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(saveRoot, &press);
+  EXPECT_EQ(clicks[2], 2);
+}
+
+// The completion messages stay as they are; once a job has ended the status bar names the account
+// folder, until either box changes.
+TEST_F(MainWindowHandlers, AfterAJobTheStatusBarNamesTheAccountFolderUntilABoxChanges) {
+  QTemporaryDir root;
+  ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("dl/20001")));
+  auto* bar = window.findChild<QStatusBar*>(QStringLiteral("状态条1"));
+  saveRoot->setText(root.path() + QStringLiteral("/dl/"));
+  qq->setText(QStringLiteral("20001"));
+  { JobStatus job(bar, QStringLiteral("日志")); }
+  EXPECT_EQ(bar->currentMessage(), QStringLiteral("账号文件夹：") + root.path() + "/dl/20001");
+  EXPECT_FALSE(window.CreditPanel(2)->isVisible());
+  qq->setText(QStringLiteral("2000"));
+  EXPECT_TRUE(bar->currentMessage().isEmpty());
+  EXPECT_TRUE(window.CreditPanel(2)->isVisible());
+
+  // No folder there (a listing of another account): nothing is named, the credits come back.
+  qq->setText(QStringLiteral("20002"));
+  { JobStatus job(bar, QStringLiteral("读取日志列表…")); }
+  EXPECT_TRUE(bar->currentMessage().isEmpty());
+  EXPECT_TRUE(desktop.messages.isEmpty());
 }
 
 // The picker opens where the box points when that is a folder: one chosen before, or typed.
@@ -113,6 +187,48 @@ TEST_F(MainWindowHandlers, OpenAccountFolderOfAMissingFolderOpensAndSaysNothing)
   Button("到目录")->click();  // both boxes empty
   EXPECT_TRUE(desktop.opened.empty());
   EXPECT_TRUE(desktop.messages.isEmpty());
+}
+
+// Desktop effects that answer boxes at once but open folders as the program does.
+class OpensAsTheProgramDoes : public TestDesktop {
+ public:
+  void Open(const QUrl& url) override { real_->Open(url); }
+
+ private:
+  std::unique_ptr<DesktopEffects> real_ = MakeProgramWide<DesktopEffects>();
+};
+
+// Where no program can open a folder, 到下载目录 says so and why, instead of only the log.
+TEST_F(MainWindowHandlers, OpenAccountFolderSaysWhenNoProgramCanOpenAFolder) {
+  QTemporaryDir root;
+  ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("dl/12345")));
+  const QString folder = root.path() + QStringLiteral("/dl/12345");
+  saveRoot->setText(root.path() + QStringLiteral("/dl/"));
+  qq->setText(QStringLiteral("12345"));
+  struct Case {
+    std::optional<int> exitCode;
+    const char* why;
+  } cases[] = {
+      {3, "本机没有能打开文件夹的程序（xdg-open：no method available）"},
+      {std::nullopt, "本机没有 xdg-open"},
+      {4, "xdg-open 退出码 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    OpensAsTheProgramDoes effects;
+    FakeFolderOpener opener(c.exitCode);
+    Button("到目录")->click();
+    ASSERT_TRUE(FakeFolderOpener::WaitUntil([&] { return !effects.messages.isEmpty(); }));
+    ASSERT_EQ(effects.messages.size(), 1);
+    EXPECT_TRUE(effects.messages[0].startsWith(QStringLiteral("无法打开文件夹 ") + folder))
+        << effects.messages[0].toStdString();
+    EXPECT_TRUE(effects.messages[0].contains(QString::fromUtf8(c.why)))
+        << effects.messages[0].toStdString();
+    if (c.exitCode) {
+      ASSERT_TRUE(FakeFolderOpener::WaitUntil([&] { return opener.Opened().has_value(); }));
+      EXPECT_EQ(*opener.Opened(), folder) << "the opener gets the account folder";
+    }
+  }
 }
 
 TEST_F(MainWindowHandlers, LinkBoxesOpenTheProgramsOwnAddressesWhenPressed) {

@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <map>
 
 #include "WidgetTestSupport.h"
 #include "app/MainWindow.h"
@@ -43,16 +44,17 @@ class MainWindowLayout : public ::testing::Test {
   QTabWidget* tabs = nullptr;
 };
 
-TEST_F(MainWindowLayout, WindowHasItsCaptionFixedClientSizeAndButtons) {
+TEST_F(MainWindowLayout, WindowHasItsCaptionDesignSizeAndButtonsAndCanGrow) {
   EXPECT_EQ(window.windowTitle(), QStringLiteral("砚溪QQ空间下载器 V 3.5 20131029"));
-  // 639 x 656 outer, less a single fixed border (3 px each side and below) and a 23 px caption.
+  // 639 x 656 outer, less a border (3 px each side and below) and a 23 px caption: the size it
+  // starts at and the smallest it gets; it can be resized larger and maximised.
   EXPECT_EQ(window.size(), QSize(633, 630));
   EXPECT_EQ(window.minimumSize(), QSize(633, 630));
-  EXPECT_EQ(window.maximumSize(), QSize(633, 630));
+  EXPECT_EQ(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
   const Qt::WindowFlags flags = window.windowFlags();
   EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
   EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
   EXPECT_EQ(window.findChild<QMenuBar*>(), nullptr) << "the tray menu is not a menu bar";
   EXPECT_FALSE(window.windowIcon().isNull());
 }
@@ -294,6 +296,123 @@ TEST_F(MainWindowLayout, BrowserBoxIsHiddenAndWorkingListsLieWhollyBehindTheVisi
       EXPECT_TRUE(hit == front || front->isAncestorOf(hit));
     }
   }
+}
+
+// Larger than its design, the window gives the room to the lists; every button keeps its place
+// beside the corner of the list it belongs to, the inputs stay where they are, and the working
+// lists stay wholly behind the lists the user sees.
+TEST_F(MainWindowLayout, LargerWindowGrowsTheListsAndButtonsKeepTheirPlacesByThem) {
+  enum Corner { TopLeft, TopRight, BottomLeft, BottomRight, WindowTopLeft, WindowTopRight };
+  struct Keeps {
+    const char* control;
+    const char* list;  // nullptr: the window's corner
+    Corner corner;
+  };
+  const Keeps keeps[] = {
+      {"标签1", nullptr, WindowTopLeft},
+      {"编辑框1", nullptr, WindowTopLeft},
+      {"标签2", nullptr, WindowTopLeft},
+      {"保存位置", nullptr, WindowTopLeft},
+      {"浏览", nullptr, WindowTopLeft},
+      {"使用说明", nullptr, WindowTopRight},
+      {"联系作者1", nullptr, WindowTopRight},
+      {"联系作者", nullptr, WindowTopRight},
+      {"查看日志", "超级列表框_日志", TopRight},
+      {"下载", "超级列表框_日志", BottomLeft},
+      {"保存为文本", "超级列表框_日志", BottomLeft},
+      {"生成CHM", "超级列表框_日志", BottomLeft},
+      {"标签_全选", "超级列表框_日志", BottomLeft},
+      {"标签_反选", "超级列表框_日志", BottomLeft},
+      {"到目录", "超级列表框_日志", BottomRight},
+      {"查看相册", "超级列表框_相册", TopRight},
+      {"下载1", "超级列表框_相片", BottomLeft},
+      {"到目录", "超级列表框_相片", BottomRight},
+      {"查看视频", "超级列表框_视频", TopRight},
+      {"标签3", "超级列表框_视频", BottomLeft},
+      {"到目录", "超级列表框_视频", BottomRight},
+  };
+  const auto inWindow = [this](QWidget* w) {
+    return QRect(w->mapTo(&window, QPoint(0, 0)), w->size());
+  };
+  const auto offsets = [&] {
+    std::vector<QPoint> out;
+    for (const Keeps& k : keeps) {
+      const QRect c = inWindow(Find(k.control));
+      QPoint corner;
+      if (k.corner == WindowTopLeft)
+        corner = QPoint(0, 0);
+      else if (k.corner == WindowTopRight)
+        corner = QPoint(window.width(), 0);
+      else {
+        const QRect l = inWindow(Find(k.list));
+        corner = k.corner == TopLeft      ? l.topLeft()
+                 : k.corner == TopRight   ? QPoint(l.right() + 1, l.top())
+                 : k.corner == BottomLeft ? QPoint(l.left(), l.bottom() + 1)
+                                          : QPoint(l.right() + 1, l.bottom() + 1);
+      }
+      // The right-hand corners hold the control's right edge, the others its left edge.
+      const bool right =
+          k.corner == TopRight || k.corner == BottomRight || k.corner == WindowTopRight;
+      out.push_back(QPoint(right ? c.right() + 1 : c.left(), c.top()) - corner);
+    }
+    return out;
+  };
+  std::map<std::string, QSize> listSizes;
+  for (const char* list :
+       {"超级列表框_日志", "超级列表框_相册", "超级列表框_相片", "超级列表框_视频"})
+    listSizes[list] = Find(list)->size();
+  const std::vector<QPoint> atDesign = offsets();
+
+  const int dx = 1100 - 633, dy = 820 - 630;
+  window.resize(633 + dx, 630 + dy);
+  Settle();
+  ASSERT_EQ(window.size(), QSize(633 + dx, 630 + dy));
+  // The album page shares its extra height: a third to the albums, the rest to the photos.
+  const std::map<std::string, QSize> grown = {
+      {"超级列表框_日志", QSize(dx, dy)},
+      {"超级列表框_相册", QSize(dx, dy / 3)},
+      {"超级列表框_相片", QSize(dx, dy - dy / 3)},
+      {"超级列表框_视频", QSize(dx, dy)},
+  };
+  for (const auto& [list, by] : grown)
+    EXPECT_EQ(Find(list.c_str())->size(), listSizes[list] + by) << list;
+  // Their columns share the room in proportion: the photos' upload times (100 at the design
+  // size) widen with the list.
+  for (const auto& [list, by] : grown) {
+    auto* l = Find<ReportList>(list.c_str());
+    int sum = 0;
+    for (int c = 0; c < l->ColumnCount(); ++c) sum += l->columnWidth(c);
+    EXPECT_EQ(sum, (list == "超级列表框_日志" ? 590 : 580) + dx) << list;
+  }
+  // 上传时间 lies from 340 to 440 of the photo list's 580.
+  EXPECT_EQ(Find<ReportList>("超级列表框_相片")->columnWidth(3),
+            100 + dx * 440 / 580 - dx * 340 / 580);
+  EXPECT_EQ(tabs->size(), QSize(630 + dx, 600 + dy));
+  const std::vector<QPoint> larger = offsets();
+  for (std::size_t i = 0; i < std::size(keeps); ++i)
+    EXPECT_EQ(larger[i], atDesign[i])
+        << keeps[i].control << " by " << (keeps[i].list ? keeps[i].list : "the window");
+
+  // A page takes the tab control's size once it is shown.
+  for (int page = 0; page < 3; ++page) {
+    tabs->setCurrentIndex(page);
+    Settle();
+    QWidget* w = tabs->widget(page);
+    for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      EXPECT_TRUE(w->rect().contains(child->geometry())) << child->objectName().toStdString();
+  }
+  for (const auto& [working, front] : {std::pair{"超级列表框2", "超级列表框_日志"},
+                                       std::pair{"超级列表框_日志1", "超级列表框_视频"}})
+    EXPECT_TRUE(inWindow(Find(front)).contains(inWindow(Find(working)))) << working;
+  auto* bar = Find<QStatusBar>("状态条1");
+  EXPECT_EQ(inWindow(bar), QRect(0, window.height() - 20, window.width(), 20));
+
+  // Back at the design size, everything is where the design places it again.
+  window.resize(633, 630);
+  Settle();
+  EXPECT_EQ(offsets(), atDesign);
+  for (const auto& [list, size] : listSizes) EXPECT_EQ(Find(list.c_str())->size(), size) << list;
+  EXPECT_EQ(Find<ReportList>("超级列表框_相片")->columnWidth(3), 100);
 }
 
 TEST_F(MainWindowLayout, StatusBarCarriesThreeCreditPanelsThatAJobsMessageCovers) {

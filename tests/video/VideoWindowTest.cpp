@@ -7,14 +7,19 @@
 #include <fstream>
 #include <string>
 
+#include <QAudioDevice>
+#include <QAudioOutput>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <QVideoSink>
 
 #include "app/WidgetTestSupport.h"
 #include "net/Download.h"
@@ -37,6 +42,13 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// No sound device, whatever this machine has: no sound server can be reached (set before the
+// media framework starts, at the first player).
+const bool kNoSoundServer = [] {
+  qputenv("PULSE_SERVER", "unix:/nonexistent/qz-no-sound-server");
+  return true;
+}();
 
 Text G(const char* utf8) { return ToGbk(utf8); }
 
@@ -535,6 +547,81 @@ TEST_F(VideoStreamTest, TheSampleVideoPlaysAndShowsItsPicture) {
     EXPECT_GT(lit, (shown.width() / 4) * (shown.height() / 4) / 4)
         << "most of the picture is black";
   }
+}
+
+// Both kinds the sample space serves (the FLV with a second script-data tag) play to their end on
+// a machine without a sound device, on the backend the program chooses; the box says there is no
+// sound and never blames the file.
+TEST_F(VideoStreamTest, BothKindsPlayToTheirEndWithoutASoundDevice) {
+  ASSERT_TRUE(kNoSoundServer);
+  ASSERT_TRUE(QMediaDevices::audioOutputs().isEmpty()) << "a sound device is reachable here";
+  for (const char* path : {"/video/20001/20001003_0.flv", "/video/20001/20001006_1.flv"}) {
+    SCOPED_TRACE(path);  // the first is an MP4, the second an FLV
+    VideoAddress() = space_.Url(path);
+    Open();
+    VideoPlayerBox* box = window_->PlayerBox();
+    int frames = 0;
+    QObject::connect(box->Screen()->Sink(), &QVideoSink::videoFrameChanged,
+                     [&frames] { ++frames; });
+    QStringList notes;
+    ASSERT_TRUE(WaitCached()) << box->LastOutcome().reason;
+    notes << box->Note();
+    QMediaPlayer* player = box->Player();
+    for (int i = 0; i < 300 && player->mediaStatus() != QMediaPlayer::EndOfMedia &&
+                    player->error() == QMediaPlayer::NoError;
+         ++i) {
+      QSignalSpy spy(player, &QMediaPlayer::mediaStatusChanged);
+      spy.wait(100);
+      if (notes.last() != box->Note()) notes << box->Note();
+    }
+    EXPECT_EQ(player->mediaStatus(), QMediaPlayer::EndOfMedia) << notes.join('|').toStdString();
+    EXPECT_EQ(player->error(), QMediaPlayer::NoError) << player->errorString().toStdString();
+    // Three seconds at 25 frames a second.
+    EXPECT_GE(frames, 70);
+    EXPECT_TRUE(notes.first().contains(QStringLiteral("本机没有声音输出设备")))
+        << notes.first().toStdString();
+    EXPECT_EQ(box->Note(), QStringLiteral("播放完毕。"));
+    for (const QString& note : notes)
+      EXPECT_FALSE(note.contains(QStringLiteral("无法播放"))) << note.toStdString();
+  }
+  // The player ran on the backend the program chose (QtTestMain chose it, as start-up does).
+  const QByteArray chosen = qgetenv("QT_MEDIA_BACKEND");
+  if (chosen.isEmpty()) return;  // Qt's own default
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  const QByteArray loaded = maps.readAll();
+  EXPECT_TRUE(loaded.contains("lib" + chosen + "mediaplugin.so")) << chosen.toStdString();
+  for (const QByteArray other : {QByteArray("ffmpeg"), QByteArray("gstreamer")})
+    if (other != chosen) EXPECT_FALSE(loaded.contains("lib" + other + "mediaplugin.so"));
+}
+
+// A sound device that is listed but fails stops the playback with an error that speaks of the
+// data stream; the box plays the video again without sound and says so, not that the file is bad.
+TEST_F(VideoStreamTest, ASoundDeviceThatFailsIsSaidAndThePictureStillPlays) {
+  VideoAddress() = space_.Url("/video/20001/20001006_1.flv");
+  Open();
+  VideoPlayerBox* box = window_->PlayerBox();
+  ASSERT_TRUE(WaitCached()) << box->LastOutcome().reason;
+  QMediaPlayer* player = box->Player();
+  player->setAudioOutput(new QAudioOutput(box));  // a device the system lists
+  emit player->errorOccurred(QMediaPlayer::ResourceError,
+                             QStringLiteral("Internal data stream error."));
+  EXPECT_EQ(player->audioOutput(), nullptr);
+  QStringList notes{box->Note()};
+  for (int i = 0; i < 300 && player->mediaStatus() != QMediaPlayer::EndOfMedia; ++i) {
+    QSignalSpy spy(player, &QMediaPlayer::mediaStatusChanged);
+    spy.wait(100);
+    if (notes.last() != box->Note()) notes << box->Note();
+  }
+  EXPECT_EQ(player->mediaStatus(), QMediaPlayer::EndOfMedia) << notes.join('|').toStdString();
+  EXPECT_TRUE(notes.join('|').contains(QStringLiteral("本机的声音输出设备无法使用")))
+      << notes.join('|').toStdString();
+  for (const QString& note : notes)
+    EXPECT_FALSE(note.contains(QStringLiteral("无法播放"))) << note.toStdString();
+
+  // Without sound, an error is the file's or the player's, and is said as such.
+  emit player->errorOccurred(QMediaPlayer::FormatError, QString());
+  EXPECT_TRUE(box->Note().startsWith(QStringLiteral("本机无法播放这段视频")));
 }
 
 TEST_F(VideoStreamTest, AFileStillBeingWrittenIsNotSaved) {

@@ -31,6 +31,7 @@ enum class Fault {
   TooManyRequests,  // status 429 with a Retry-After header (see SetRetryAfter)
   Unavailable,      // status 503 with a Retry-After header
   PlainText,        // status 200 with a short plain text of no marker, tag or entry at all
+  Trickle,          // the normal answer, announced whole and sent one byte every quarter second
 };
 
 struct SampleOptions {

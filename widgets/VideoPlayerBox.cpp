@@ -210,7 +210,16 @@ void VideoPlayerBox::SetAddress(const Text& address) {
     ShowNote(QString());
     return;
   }
-  if (cacheFolder_.empty()) cacheFolder_ = ProgramVideoCacheFolder();
+  if (cacheFolder_.empty()) {
+    std::string whyNot;
+    cacheFolder_ = ProgramVideoCacheFolder(&whyNot).value_or(Text());
+    if (cacheFolder_.empty()) {
+      ShowNote(QStringLiteral("视频无法缓存：%1").arg(QString::fromStdString(whyNot)));
+      ended_ = true;
+      emit Cached(false);
+      return;
+    }
+  }
 
   auto stream = std::make_shared<Stream>();
   DownloadRequest request;

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 
+#include "net/Checksum.h"
 #include "net/ProxyRoute.h"
 #include "net/ServiceHosts.h"
 #include "text/Conversions.h"
@@ -19,10 +20,14 @@ namespace {
 constexpr const char* kUserAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 
 // The process-wide "root handle": libcurl's global state, set up by whichever call comes
-// first, on any thread, and kept until the program ends.
+// first, on any thread, and kept until the program ends (OpenSSL's with it, which libcurl
+// uses).
 void InitialiseOnce() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    InitialiseCrypto();
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+  });
 }
 
 using Clock = std::chrono::steady_clock;
@@ -58,8 +63,11 @@ struct ThreadHandle {
   bool closeWhenDone = false;
 };
 
-std::mutex handlesMutex;
-std::set<ThreadHandle*> handles;
+// Never destroyed: Qt's worker threads end on their own, detached, and one may let go of its
+// handle (below) while the process is ending and destroying what is static. (That was the crash
+// at exit: a set destroyed under a thread still erasing from it.)
+std::mutex& handlesMutex = *new std::mutex;
+std::set<ThreadHandle*>& handles = *new std::set<ThreadHandle*>;
 
 void Close(ThreadHandle& h) {
   if (h.curl) curl_easy_cleanup(h.curl);

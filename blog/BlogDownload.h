@@ -5,11 +5,11 @@
 // are submitted and touch no widget. A stop of the job ends the page pass; the pictures asked for
 // end at once, and the index lists the pages that were saved.
 
-#include <QFuture>
 #include <optional>
 #include <vector>
 
 #include "net/Download.h"
+#include "net/Engine.h"
 #include "text/Text.h"
 
 class FileRecord;
@@ -34,7 +34,7 @@ struct BlogPictureJob {
   Text address;
   Text localStem;        // the file's name before its extension: title + index, numbered if need be
   bool renamed = false;  // numbered: another picture of the download has the name of its own
-  QFuture<DownloadOutcome> outcome;  // RefusedPath when no path for it stays in the account folder
+  DownloadFuture outcome;  // RefusedPath when no path for it stays in the account folder
 };
 
 // What the three steps of one download share. DownloadBlogs fills the first fields.

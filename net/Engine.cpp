@@ -6,6 +6,35 @@
 #include "net/PageFetch.h"
 #include "net/ServiceHosts.h"
 
+DownloadFuture::DownloadFuture() : handover_(std::make_shared<Handover>()) {
+  handover_->ready = true;
+}
+
+DownloadFuture DownloadFuture::Ready(DownloadOutcome outcome) {
+  DownloadFuture ready;
+  ready.handover_->outcome = std::move(outcome);
+  return ready;
+}
+
+DownloadFuture::DownloadFuture(std::shared_ptr<Handover> handover, QFuture<void> finished)
+    : handover_(std::move(handover)), finished_(std::move(finished)) {}
+
+bool DownloadFuture::isFinished() const { return handover_->ready.load(std::memory_order_acquire); }
+
+void DownloadFuture::waitForFinished() const {
+  if (isFinished()) return;
+  QFuture<void> finished = finished_;
+  finished.waitForFinished();
+}
+
+const DownloadOutcome& DownloadFuture::result() const {
+  waitForFinished();
+  // The worker set `ready` after the outcome and before its task finished: reading it orders
+  // what follows after the outcome's writing, in a way checkers of threads can see too.
+  (void)handover_->ready.load(std::memory_order_acquire);
+  return handover_->outcome;
+}
+
 Engine::Engine()
     : ending_(std::make_shared<StopSignal>()),
       gate_(std::make_unique<HostGate>(Limits().parallelRequests)),
@@ -30,15 +59,15 @@ Engine::~Engine() {
   streams_->waitForDone();
 }
 
-QFuture<DownloadOutcome> Engine::Submit(DownloadRequest request, StopHandle stop) {
+DownloadFuture Engine::Submit(DownloadRequest request, StopHandle stop) {
   return Run(requests_.get(), std::move(request), std::move(stop));
 }
 
-QFuture<DownloadOutcome> Engine::Stream(DownloadRequest request, StopHandle stop) {
+DownloadFuture Engine::Stream(DownloadRequest request, StopHandle stop) {
   return Run(streams_.get(), std::move(request), std::move(stop));
 }
 
-QFuture<DownloadOutcome> Engine::Run(QThreadPool* pool, DownloadRequest request, StopHandle stop) {
+DownloadFuture Engine::Run(QThreadPool* pool, DownloadRequest request, StopHandle stop) {
   if (!stop) {
     stop = ending_;
   } else {
@@ -48,9 +77,13 @@ QFuture<DownloadOutcome> Engine::Run(QThreadPool* pool, DownloadRequest request,
     stops_.push_back(stop);
   }
   HostGate* gate = gate_.get();
-  return QtConcurrent::run(pool, [gate, request = std::move(request), stop = std::move(stop)] {
-    return DownloadFile(request, gate, stop.get());
-  });
+  auto handover = std::make_shared<DownloadFuture::Handover>();
+  QFuture<void> finished = QtConcurrent::run(
+      pool, [gate, handover, request = std::move(request), stop = std::move(stop)] {
+        handover->outcome = DownloadFile(request, gate, stop.get());
+        handover->ready.store(true, std::memory_order_release);
+      });
+  return DownloadFuture(std::move(handover), std::move(finished));
 }
 
 void Engine::CloseConnections() { CloseIdleConnections(); }

@@ -7,6 +7,7 @@
 // submitted and never touch a widget. Requests are submitted on the user-interface thread.
 
 #include <QFuture>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -16,6 +17,37 @@
 #include "text/ProgramWide.h"
 
 class QThreadPool;
+
+// A request handed to the engine, as the thread that submitted it sees it, in the shape of a
+// QFuture: the worker puts the outcome in place before the request reports finished, and it is
+// read only after that, so the two threads never touch it at once. (A QFuture's own result is
+// freed by the worker's task as the task goes, which can fall on the moment another thread
+// copies it.) Copies share one request.
+class DownloadFuture {
+ public:
+  // A request never made: finished, with the outcome of an empty address.
+  DownloadFuture();
+  // Finished, with an outcome decided without a request.
+  static DownloadFuture Ready(DownloadOutcome outcome);
+
+  bool isFinished() const;
+  void waitForFinished() const;
+  // The outcome, once finished (waits for it first).
+  const DownloadOutcome& result() const;
+  // What a QFutureWatcher watches: it finishes once the outcome is in place.
+  QFuture<void> Finished() const { return finished_; }
+
+ private:
+  friend class Engine;
+  struct Handover {
+    DownloadOutcome outcome;
+    std::atomic<bool> ready{false};  // outcome is written; set once, after it
+  };
+  DownloadFuture(std::shared_ptr<Handover> handover, QFuture<void> finished);
+
+  std::shared_ptr<Handover> handover_;
+  QFuture<void> finished_;
+};
 
 class Engine {
  public:
@@ -27,9 +59,9 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   // A request (a page, a picture, a photo): no try starts once `stop` has stopped.
-  QFuture<DownloadOutcome> Submit(DownloadRequest request, StopHandle stop = nullptr);
+  DownloadFuture Submit(DownloadRequest request, StopHandle stop = nullptr);
   // A video stream, on the streams' own workers: a long video never holds back the pages.
-  QFuture<DownloadOutcome> Stream(DownloadRequest request, StopHandle stop = nullptr);
+  DownloadFuture Stream(DownloadRequest request, StopHandle stop = nullptr);
 
   // Closes the connections kept open between requests (a stopped job leaves none behind).
   void CloseConnections();
@@ -38,7 +70,7 @@ class Engine {
   friend struct EngineProbe;  // the tests' look inside
   HostGate& Gate() { return *gate_; }
 
-  QFuture<DownloadOutcome> Run(QThreadPool* pool, DownloadRequest request, StopHandle stop);
+  DownloadFuture Run(QThreadPool* pool, DownloadRequest request, StopHandle stop);
 
   // What the engine's end stops: requests given without a stop watch `ending_`, the others their
   // job's stop, which the engine remembers for as long as the job keeps it.

@@ -245,20 +245,19 @@ void VideoPlayerBox::SetAddress(const Text& address) {
     return Text();
   };
   stream_ = stream;
-  auto* watcher = new QFutureWatcher<DownloadOutcome>(this);
+  const DownloadFuture streamed = Downloads().Stream(std::move(request), stream->stop);
+  auto* watcher = new QFutureWatcher<void>(this);
   watcher_ = watcher;
-  connect(watcher, &QFutureWatcher<DownloadOutcome>::finished, this, [this, watcher] {
+  connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, streamed] {
     if (watcher != watcher_) return;
-    outcome_ = watcher->result();
+    outcome_ = streamed.result();
     TakeOutcome();
   });
-  QFuture<DownloadOutcome> streamed = Downloads().Stream(std::move(request), stream->stop);
   // The file counts as being written until the stream's worker has let go of it.
-  watcher->setFuture(streamed.then(QtFuture::Launch::Sync, [stream](DownloadOutcome outcome) {
+  watcher->setFuture(streamed.Finished().then(QtFuture::Launch::Sync, [stream] {
     std::lock_guard<std::mutex> lock(WritingMutex());
     Forget(stream->path);
     stream->running = false;
-    return outcome;
   }));
   ShowNote(QStringLiteral("正在加载视频…"));
 }

@@ -264,7 +264,9 @@ TEST_F(ProxyTest, RedirectToHttpsTakesTheProxyOfHttps) {
     if (*c.httpsProxy) environment.Set("https_proxy", Fill(c.httpsProxy));
     const FetchResult result = FetchPageChecked("http://blog.example.invalid/secure");
     EXPECT_FALSE(result.complete);
-    if (c.tunnels.empty()) EXPECT_EQ(result.status, FetchStatus::HostNotFound) << result.reason;
+    if (c.tunnels.empty()) {
+      EXPECT_EQ(result.status, FetchStatus::HostNotFound) << result.reason;
+    }
     EXPECT_EQ(ProxySaw(), std::vector<std::string>{"GET http://blog.example.invalid/secure"});
     EXPECT_EQ(TunnelsSaw(), c.tunnels);
   }

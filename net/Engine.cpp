@@ -1,10 +1,10 @@
 #include "net/Engine.h"
 
-#include <QThreadPool>
-#include <QtConcurrent>
+#include <QFutureInterface>
 
 #include "net/PageFetch.h"
 #include "net/ServiceHosts.h"
+#include "net/WorkerPool.h"
 
 DownloadFuture::DownloadFuture() : handover_(std::make_shared<Handover>()) {
   handover_->ready = true;
@@ -38,14 +38,8 @@ const DownloadOutcome& DownloadFuture::result() const {
 Engine::Engine()
     : ending_(std::make_shared<StopSignal>()),
       gate_(std::make_unique<HostGate>(Limits().parallelRequests)),
-      requests_(std::make_unique<QThreadPool>()),
-      streams_(std::make_unique<QThreadPool>()) {
-  requests_->setMaxThreadCount(Limits().parallelRequests);
-  streams_->setMaxThreadCount(Limits().parallelVideoStreams);
-  // Workers stay, and with them the connections their threads keep open.
-  requests_->setExpiryTimeout(-1);
-  streams_->setExpiryTimeout(-1);
-}
+      requests_(std::make_unique<WorkerPool>(Limits().parallelRequests)),
+      streams_(std::make_unique<WorkerPool>(Limits().parallelVideoStreams)) {}
 
 Engine::~Engine() {
   ending_->Stop();
@@ -54,20 +48,22 @@ Engine::~Engine() {
     for (const std::weak_ptr<StopSignal>& weak : stops_)
       if (const StopHandle stop = weak.lock()) stop->Stop();
   }
-  // The workers use the gate: they end before it goes.
-  requests_->waitForDone();
-  streams_->waitForDone();
+  // The workers use the gate: they end, and are joined, before it goes.
+  requests_.reset();
+  streams_.reset();
 }
 
 DownloadFuture Engine::Submit(DownloadRequest request, StopHandle stop) {
-  return Run(requests_.get(), std::move(request), std::move(stop));
+  return Run(*requests_, std::move(request), std::move(stop), nullptr);
 }
 
-DownloadFuture Engine::Stream(DownloadRequest request, StopHandle stop) {
-  return Run(streams_.get(), std::move(request), std::move(stop));
+DownloadFuture Engine::Stream(DownloadRequest request, StopHandle stop,
+                              std::function<void()> afterward) {
+  return Run(*streams_, std::move(request), std::move(stop), std::move(afterward));
 }
 
-DownloadFuture Engine::Run(QThreadPool* pool, DownloadRequest request, StopHandle stop) {
+DownloadFuture Engine::Run(WorkerPool& pool, DownloadRequest request, StopHandle stop,
+                           std::function<void()> afterward) {
   if (!stop) {
     stop = ending_;
   } else {
@@ -78,12 +74,19 @@ DownloadFuture Engine::Run(QThreadPool* pool, DownloadRequest request, StopHandl
   }
   HostGate* gate = gate_.get();
   auto handover = std::make_shared<DownloadFuture::Handover>();
-  QFuture<void> finished = QtConcurrent::run(
-      pool, [gate, handover, request = std::move(request), stop = std::move(stop)] {
-        handover->outcome = DownloadFile(request, gate, stop.get());
-        handover->ready.store(true, std::memory_order_release);
-      });
-  return DownloadFuture(std::move(handover), std::move(finished));
+  // Only tells the thread that waits (and its watchers) when to look: the outcome itself is
+  // handed over through `handover`.
+  QFutureInterface<void> finished;
+  finished.reportStarted();
+  QFuture<void> watched = finished.future();
+  pool.Start([gate, handover, finished, request = std::move(request), stop = std::move(stop),
+              afterward = std::move(afterward)]() mutable {
+    handover->outcome = DownloadFile(request, gate, stop.get());
+    if (afterward) afterward();
+    handover->ready.store(true, std::memory_order_release);
+    finished.reportFinished();
+  });
+  return DownloadFuture(std::move(handover), std::move(watched));
 }
 
 void Engine::CloseConnections() { CloseIdleConnections(); }

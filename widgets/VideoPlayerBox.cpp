@@ -9,10 +9,8 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPointer>
-#include <QThreadPool>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 #include <mutex>
 #include <set>
 
@@ -245,7 +243,12 @@ void VideoPlayerBox::SetAddress(const Text& address) {
     return Text();
   };
   stream_ = stream;
-  const DownloadFuture streamed = Downloads().Stream(std::move(request), stream->stop);
+  // The file counts as being written until the stream's worker has let go of it.
+  const DownloadFuture streamed = Downloads().Stream(std::move(request), stream->stop, [stream] {
+    std::lock_guard<std::mutex> lock(WritingMutex());
+    Forget(stream->path);
+    stream->running = false;
+  });
   auto* watcher = new QFutureWatcher<void>(this);
   watcher_ = watcher;
   connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, streamed] {
@@ -253,12 +256,7 @@ void VideoPlayerBox::SetAddress(const Text& address) {
     outcome_ = streamed.result();
     TakeOutcome();
   });
-  // The file counts as being written until the stream's worker has let go of it.
-  watcher->setFuture(streamed.Finished().then(QtFuture::Launch::Sync, [stream] {
-    std::lock_guard<std::mutex> lock(WritingMutex());
-    Forget(stream->path);
-    stream->running = false;
-  }));
+  watcher->setFuture(streamed.Finished());
   ShowNote(QStringLiteral("正在加载视频…"));
 }
 

@@ -5,11 +5,12 @@
 
 #include <QEventLoop>
 #include <QFuture>
+#include <QFutureInterface>
 #include <QFutureWatcher>
-#include <QtConcurrent>
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "net/Download.h"
@@ -39,22 +40,20 @@ inline void WaitWhilePainting(const DownloadFuture& download) {
   if (!download.isFinished()) WaitWhilePainting(download.Finished());
 }
 
-// Runs `work` on a worker thread and returns its result; the window keeps painting meanwhile.
-// `work` must not touch a widget. The result is put in place by the worker before its task
-// finishes and taken here after that, never through the future's own result, which the
-// worker's task frees as it goes.
+// Runs `work` on a thread of its own and returns its result; the window keeps painting
+// meanwhile. `work` must not touch a widget. The result is taken once the thread is joined.
 template <class F>
 auto RunWhilePainting(F work) -> decltype(work()) {
-  using Result = decltype(work());
-  std::optional<Result> result;
-  std::atomic<bool> ready{false};
-  QFuture<void> done = QtConcurrent::run([&result, &ready, work = std::move(work)]() mutable {
+  std::optional<decltype(work())> result;
+  QFutureInterface<void> done;
+  done.reportStarted();
+  const QFuture<void> watched = done.future();
+  std::thread worker([&result, &done, &work] {
     result.emplace(work());
-    ready.store(true, std::memory_order_release);
+    done.reportFinished();
   });
-  WaitWhilePainting(done);
-  done.waitForFinished();
-  (void)ready.load(std::memory_order_acquire);
+  WaitWhilePainting(watched);
+  worker.join();
   return std::move(*result);
 }
 

@@ -125,7 +125,7 @@ TEST_F(OldEditorPages, DeepPagesKeepEveryWordInTheTextCopyAndTheEpub) {
   std::vector<EbookRow> rows;
   for (int r = 0; r < window.blogList->RowCount(); ++r)
     rows.push_back({window.blogList->Cell(r, 0), window.blogList->Cell(r, 1),
-                    window.blogList->Cell(r, 2), window.blogList->Cell(r, 3)});
+                    window.blogList->Cell(r, 2), window.blogList->Cell(r, 3), Text()});
   const EpubOutcome epub = WriteEpubBook(AccountFolder(), rows, account->nickname, account->qq);
   ASSERT_TRUE(epub.written) << epub.reason;
   EXPECT_EQ(epub.pages, 3);

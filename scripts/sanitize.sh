@@ -37,7 +37,10 @@ echo "== address and undefined-behaviour sanitizers: the engine and end to end, 
 echo "== ThreadSanitizer: the engine and end to end, $repeat times"
 cmake -S . -B build-tsan -G Ninja -DQZ_BUILD_TESTS=ON -DQZ_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-tsan --target "${programs[@]}"
-# Qt is not built with ThreadSanitizer: what its own threads do to its own data cannot be seen
-# synchronised and is left out (scripts/tsan.supp); every report that reaches our code halts.
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp"
+# Qt, GStreamer, glib and the sample space's HTTP library are not built with ThreadSanitizer: the
+# calls they make inside themselves (to their own locks, to malloc and free) cannot be seen
+# synchronised and are left out; the program's own code is all instrumented, and every report
+# that reaches it halts. The e-book's compiler is started by fork from threaded code.
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1"
+TSAN_OPTIONS+=" die_after_fork=0"
 (cd build-tsan && ctest --output-on-failure -j2 -R "$repeated" --repeat "until-fail:$repeat")

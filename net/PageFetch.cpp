@@ -63,9 +63,9 @@ struct ThreadHandle {
   bool closeWhenDone = false;
 };
 
-// Never destroyed: Qt's worker threads end on their own, detached, and one may let go of its
-// handle (below) while the process is ending and destroying what is static. (That was the crash
-// at exit: a set destroyed under a thread still erasing from it.)
+// Never destroyed: a thread that nobody joins (Qt's pool threads end on their own, detached) may
+// let go of its handle (below) while the process is ending and destroying what is static; a set
+// destroyed under a thread still erasing from it was a crash at exit.
 std::mutex& handlesMutex = *new std::mutex;
 std::set<ThreadHandle*>& handles = *new std::set<ThreadHandle*>;
 

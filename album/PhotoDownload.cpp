@@ -121,7 +121,7 @@ void DownloadPhotos(const AlbumControls& c) {
     RunDownloads(
         requests.size(),
         [&](std::size_t row) {
-          if (ready[row]) return QtFuture::makeReadyFuture(std::move(*ready[row]));
+          if (ready[row]) return DownloadFuture::Ready(std::move(*ready[row]));
           return Downloads().Submit(std::move(requests[row]), status.Stop());
         },
         status, tally,

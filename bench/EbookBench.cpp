@@ -1,15 +1,21 @@
 // The e-book and the text export of a large sample account: downloads it from the sample space
 // (no latency), then times BuildChmEbook (with chmcmd, and the EPUB after it), the EPUB alone and
-// ExportPlainText.
+// ExportPlainText, and prints the process's peak memory while the EPUB alone is written (the
+// sample space runs in this process too) and over the whole run.
 //
 //   ebook_bench [QQ number = 20300] [save location = a temporary folder]
+//   ebook_bench 23000       # 3000 articles, 12 000 pictures: the memory of the EPUB at scale
 //
 // Fails (exit 1) when any of them does not report completion.
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "bench/BenchSetup.h"
@@ -21,6 +27,34 @@
 #include "tests/support/TestMainWindow.h"
 #include "tools/SampleSpace.h"
 #include "widgets/QtText.h"
+
+namespace {
+
+// The peak of the process's resident memory since it started, or since the last ResetPeak.
+double PeakMiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024.0;  // kB
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Lets the peak start again from what the process holds now (Linux: clear_refs 5).
+bool ResetPeak() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  return static_cast<bool>(clear.flush());
+}
+
+double CurrentMiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::string qq = argc > 1 ? argv[1] : "20300";
@@ -46,8 +80,12 @@ int main(int argc, char** argv) {
                     w.blogList->Cell(r, 3)});
   const Text accountFolder = FromQString(w.saveRootBox->text()) + qq;
   EpubOutcome epub;
+  const double beforeEpub = CurrentMiB();
+  const double peakBefore = PeakMiB();
+  const bool peakReset = ResetPeak();
   const double epubMs =
       TimeMs([&] { epub = WriteEpubBook(accountFolder, rows, account->nickname, qq); });
+  const double epubPeak = PeakMiB();
   const QString epubBook =
       w.saveRootBox->text() + QString::fromStdString(qq) + "/" + ToQString(epub.fileName);
 
@@ -62,6 +100,13 @@ int main(int argc, char** argv) {
               epub.pictures, QFileInfo(epubBook).size(),
               epub.written ? "" : ", not written: ", epub.reason.c_str());
   std::printf("text export: %.0f ms, message: %s\n", textMs, textMessage.toStdString().c_str());
+  if (peakReset)
+    std::printf("peak memory while the EPUB alone was written: %.1f MiB (%.1f MiB before it)\n",
+                epubPeak, beforeEpub);
+  std::printf(
+      "peak memory of the whole run: %.1f MiB (download, books and text; the sample "
+      "space runs in this process)\n",
+      std::max(peakBefore, PeakMiB()));
   const bool ok = ebookMessage.startsWith(QStringLiteral("电子书打包完成！")) && epub.written &&
                   textMessage.startsWith(QStringLiteral("转换txt格式完成！"));
   return ok ? 0 : 1;

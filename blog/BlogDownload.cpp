@@ -168,7 +168,7 @@ void DownloadBlogPages(BlogDownloadJob& job) {
   // Pages are fetched a few ahead through the engine and taken in list order, so what is written
   // is what one request after the other would write.
   const std::size_t ahead = static_cast<std::size_t>(std::max(1, Limits().parallelRequests));
-  std::deque<QFuture<DownloadOutcome>> fetches;
+  std::deque<DownloadFuture> fetches;
   std::size_t submitted = 0;
   auto addressOf = [&job](const CheckedArticle& a) {
     return BlogArticleAddress(Hosts().blog, job.qq, a.blogId);
@@ -188,7 +188,7 @@ void DownloadBlogPages(BlogDownloadJob& job) {
     // The rows before this one were visited and passed over.
     for (; nextRow <= a.row; ++nextRow) job.blogList->SetCurrentRow(nextRow);
 
-    QFuture<DownloadOutcome> fetch = fetches.front();
+    DownloadFuture fetch = fetches.front();
     fetches.pop_front();
     WaitWhilePainting(fetch);
     const DownloadOutcome fetched = fetch.result();
@@ -258,7 +258,7 @@ void DownloadBlogPages(BlogDownloadJob& job) {
         DownloadOutcome refused;
         refused.status = DownloadStatus::RefusedPath;
         refused.reason = !hasArticle ? "日志页面没有保存" : "保存路径无效";
-        picture.outcome = QtFuture::makeReadyFuture(std::move(refused));
+        picture.outcome = DownloadFuture::Ready(std::move(refused));
         continue;
       }
       if (picture.plan.keep) {
@@ -266,7 +266,7 @@ void DownloadBlogPages(BlogDownloadJob& job) {
         DownloadOutcome kept;
         kept.status = DownloadStatus::AlreadyThere;
         kept.savedPath = picture.plan.path;
-        picture.outcome = QtFuture::makeReadyFuture(std::move(kept));
+        picture.outcome = DownloadFuture::Ready(std::move(kept));
         continue;
       }
       ++saved.pending;
@@ -284,13 +284,13 @@ void DownloadBlogPages(BlogDownloadJob& job) {
     job.status->Progress(static_cast<int>(i) + 1, static_cast<int>(articles.size()));
   }
   // Pages asked for ahead and not taken end at once: the job has stopped.
-  for (QFuture<DownloadOutcome>& fetch : fetches) WaitWhilePainting(fetch);
+  for (DownloadFuture& fetch : fetches) WaitWhilePainting(fetch);
   if (!job.status->Stopped())
     for (; nextRow < rowCount; ++nextRow) job.blogList->SetCurrentRow(nextRow);
 }
 
 void DownloadBlogPictures(BlogDownloadJob& job) {
-  std::vector<QFuture<DownloadOutcome>> outcomes;
+  std::vector<DownloadFuture> outcomes;
   outcomes.reserve(job.pictures.size());
   for (const BlogPictureJob& picture : job.pictures) outcomes.push_back(picture.outcome);
 

@@ -11,7 +11,6 @@
 // picture of its that lies on disk, saved now or before; so a stop or a failure never leaves a
 // page worse than it was.
 
-#include <QFuture>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "blog/BlogPages.h"
 #include "jobs/ArchivePlan.h"
 #include "net/Download.h"
+#include "net/Engine.h"
 #include "text/Text.h"
 
 class Catalogue;
@@ -48,7 +48,7 @@ struct BlogPictureJob {
   Text address;
   Text wantedStem;   // the name a first run gives it, without extension (full path)
   PlannedFile plan;
-  QFuture<DownloadOutcome> outcome;  // RefusedPath when no path for it stays in the account folder
+  DownloadFuture outcome;  // RefusedPath when no path for it stays in the account folder
 };
 
 // What the three steps of one download share. DownloadBlogs fills the first fields.

@@ -179,7 +179,39 @@ Text CutArticleBody(std::string_view answer) {
   return ReplaceAll(body, wrapper, " ");
 }
 
-Text PictureAddressOfTag(std::string_view tag) { return TextBetween(tag, "src=\"", "\""); }
+Text PictureAddressOfTag(std::string_view tag) {
+  // The attributes as a browser's tokenizer reads them; no GBK trail byte is one of the bytes that
+  // end a name or a value.
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; };
+  std::size_t i = tag.size() >= 4 ? 4 : tag.size();  // past "<img"
+  while (i < tag.size()) {
+    while (i < tag.size() && (blank(tag[i]) || tag[i] == '/')) ++i;
+    if (i >= tag.size() || tag[i] == '>') break;
+    const std::size_t nameStart = i;
+    ++i;  // a name may start with '='
+    while (i < tag.size() && !blank(tag[i]) && tag[i] != '/' && tag[i] != '>' && tag[i] != '=') ++i;
+    std::string name(tag.substr(nameStart, i - nameStart));
+    for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    while (i < tag.size() && blank(tag[i])) ++i;
+    std::string_view value;
+    if (i < tag.size() && tag[i] == '=') {
+      ++i;
+      while (i < tag.size() && blank(tag[i])) ++i;
+      if (i < tag.size() && (tag[i] == '"' || tag[i] == '\'')) {
+        const char quote = tag[i++];
+        const std::size_t end = std::min(tag.find(quote, i), tag.size());
+        value = tag.substr(i, end - i);
+        i = end + 1;
+      } else {
+        const std::size_t start = i;
+        while (i < tag.size() && !blank(tag[i]) && tag[i] != '>') ++i;
+        value = tag.substr(start, i - start);
+      }
+    }
+    if (name == "src") return Text(value);
+  }
+  return Text();
+}
 
 std::vector<Text> PictureAddresses(std::string_view body) {
   std::vector<Text> addresses;
@@ -188,8 +220,25 @@ std::vector<Text> PictureAddresses(std::string_view body) {
   return addresses;
 }
 
+Text EscapeHtmlText(std::string_view text) {
+  Text out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
 Text BuildBlogPage(const Text& title, const Text& body, const Text& indexLink) {
-  return JoinTexts({BlogPageHead(indexLink), title, "</div>", body, "<p><p><p>", BlogPageTail()});
+  return JoinTexts({BlogPageHead(indexLink), EscapeHtmlText(title), "</div>", body, "<p><p><p>",
+                    BlogPageTail()});
 }
 
 Text BlogPageFileName(const Text& title, const Text& number) {
@@ -259,12 +308,16 @@ Text BlogIndexLink(const Text& category, const Text& title, const Text& number) 
 
 Text BlogIndexRow(const Text& number, const Text& title, const Text& category, const Text& pubTime,
                   const Text& pageRelativePath) {
-  if (pageRelativePath.empty())
-    return JoinTexts({"<tr><td width=5%>", number, "</td><td >", title, "</td><td width=25%>",
-                      category, "</td><td width=25%>", pubTime, "</td></tr>\r\n"});
-  return JoinTexts({"<tr><td width=5%>", number, "</td><td ><A target=\"_blank\" href=\"",
-                    BlogIndexLink(pageRelativePath), "\">", title, "</a></td><td width=25%>",
-                    category, "</td><td width=25%>", pubTime, "</td></tr>\r\n"});
+  // The cells are text; the link is quoted and escaped as a link.
+  const Text cells[] = {EscapeHtmlText(number), EscapeHtmlText(title), EscapeHtmlText(category),
+                        EscapeHtmlText(pubTime)};
+  const Text& shownTitle = cells[1];
+  const Text linked = pageRelativePath.empty()
+                          ? shownTitle
+                          : JoinTexts({"<A target=\"_blank\" href=\"",
+                                       BlogIndexLink(pageRelativePath), "\">", shownTitle, "</a>"});
+  return JoinTexts({"<tr><td width=5%>", cells[0], "</td><td >", linked, "</td><td width=25%>",
+                    cells[2], "</td><td width=25%>", cells[3], "</td></tr>\r\n"});
 }
 
 Text BlogIndexRow(const Text& number, const Text& title, const Text& category,

@@ -22,8 +22,11 @@ inline constexpr std::string_view kBlogWrapperStart =
 inline constexpr std::string_view kBlogWrapperEnd =
     "<div id=\"blogDetailDiv\" style=\"font-size:14px;\">\r";
 
-// The picture tags of an article body.
-inline constexpr std::string_view kPictureTagPattern = "<img(.*?)/>";
+// The picture tags of an article body: "<img" in any case of letters, then its attributes (a
+// quoted value may hold '>') up to the '>' that ends the tag, whether it is written "/>" or ">",
+// as the editors of every time wrote them (<IMG SRC=...>, <img src="...">, <img ... />).
+inline constexpr std::string_view kPictureTagPattern =
+    "(?i)<img(?=[\\s/>])(?:[^>\"']|\"[^\"]*\"|'[^']*')*>";
 // The blog service expects this token with every article request; it is the same for all accounts.
 inline constexpr std::string_view kBlogToken = "386042917";
 
@@ -50,13 +53,19 @@ Text BlogArticleAddress(const Text& blogHost, const Text& qq, const Text& blogId
 // ("未找到左边内容" / "未找到右边内容"); a failed fetch (empty answer) gives a single blank.
 Text CutArticleBody(std::string_view answer);
 
-// The address of one picture tag (a match of kPictureTagPattern): after its first src=" up to
-// the next double quote.
+// The address of one picture tag (a match of kPictureTagPattern): the value of its first src
+// attribute as a browser reads it (the name in any case, the value in double quotes, in single
+// quotes or none), its bytes as they stand; empty when it has none.
 Text PictureAddressOfTag(std::string_view tag);
 // Every picture tag's address in a body, in order, duplicates kept.
 std::vector<Text> PictureAddresses(std::string_view body);
 
-// BlogPageHead(indexLink) + title + "</div>" + body + "<p><p><p>" + BlogPageTail.
+// Text for HTML, in a page's text or an attribute value: & < > " ' as character references.
+// The other bytes stay, GBK characters included (no trail byte is one of these).
+Text EscapeHtmlText(std::string_view text);
+
+// BlogPageHead(indexLink) + title (escaped for HTML) + "</div>" + body + "<p><p><p>" +
+// BlogPageTail.
 Text BuildBlogPage(const Text& title, const Text& body, const Text& indexLink);
 
 // title + number + ".html": the page's file name in its category folder, blanks kept.
@@ -88,7 +97,8 @@ Text BlogIndexLink(const Text& pageRelativePath);
 Text BlogIndexLink(const Text& category, const Text& title, const Text& number);
 // One row of 目录.html, ending with CR LF, linking to the page the download gave the row
 // (pageRelativePath; the empty text: the row has no page, and its title links nowhere), or
-// without it to the page named after the row alone.
+// without it to the page named after the row alone. The link is quoted and percent-escaped; the
+// number, title, category and time are escaped for HTML.
 Text BlogIndexRow(const Text& number, const Text& title, const Text& category, const Text& pubTime,
                   const Text& pageRelativePath);
 Text BlogIndexRow(const Text& number, const Text& title, const Text& category, const Text& pubTime);

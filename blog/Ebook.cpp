@@ -24,10 +24,15 @@ constexpr char kContentsHead[] =
     "<UL>";
 constexpr char kContentsTail[] = "\r\n</UL>\r\n</BODY>\r\n</HTML>\r\n";
 
+// A value of the contents or the index, in double quotes. The compiler takes the values as they
+// stand and resolves no character reference (a page "a&amp;b1.html" would be looked for under
+// that name): only the double quote, which would end the value, is written as one.
+Text SitemapValue(const Text& value) { return ReplaceAll(value, "\"", "&quot;"); }
+
 Text ArticleEntry(const EbookRow& row) {
   return JoinTexts({"<UL><LI> <OBJECT type=\"Text/sitemap\"> <param name=\"Name\" value=\"",
-                    row.title, "\"> <param name=\"Local\" value=\"", PageOf(row),
-                    "\"></OBJECT></UL>\r\n"});
+                    SitemapValue(row.title), "\"> <param name=\"Local\" value=\"",
+                    SitemapValue(PageOf(row)), "\"></OBJECT></UL>\r\n"});
 }
 
 bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
@@ -51,9 +56,10 @@ std::vector<Text> EbookCleanUpNames() {
 }
 
 Text EbookStartRow(const EbookRow& row) {
-  return JoinTexts({"<tr><td width=5%>", row.number, "</td><td ><A href=\"",
-                    BlogIndexLink(PageOf(row)), "\">", row.title, "</a></td><td width=25%>",
-                    row.category, "</td><td width=25%>", row.pubTime, "</td></tr>\r\n"});
+  return JoinTexts({"<tr><td width=5%>", EscapeHtmlText(row.number), "</td><td ><A href=\"",
+                    BlogIndexLink(PageOf(row)), "\">", EscapeHtmlText(row.title),
+                    "</a></td><td width=25%>", EscapeHtmlText(row.category), "</td><td width=25%>",
+                    EscapeHtmlText(row.pubTime), "</td></tr>\r\n"});
 }
 
 Text BuildEbookStartPage(const std::vector<EbookRow>& rows) {
@@ -68,7 +74,7 @@ Text BuildEbookContents(const std::vector<EbookRow>& rows) {
   for (const EbookRow& row : rows) {
     if (row.category != previous) {
       entries += JoinTexts({"\r\n<LI><OBJECT type=\"Text/sitemap\"> <param name=\"Name\" value=\"",
-                            row.category, "\"> </OBJECT>\r\n\r\n"});
+                            SitemapValue(row.category), "\"> </OBJECT>\r\n\r\n"});
     }
     entries += ArticleEntry(row);
     previous = row.category;
@@ -79,9 +85,9 @@ Text BuildEbookContents(const std::vector<EbookRow>& rows) {
 Text BuildEbookKeywordIndex(const std::vector<EbookRow>& rows) {
   Text entries;
   for (const EbookRow& row : rows) {
-    entries +=
-        JoinTexts({"<LI><OBJECT TYPE=\"text/sitemap\"><PARAM NAME=\"Name\" VALUE=\"", row.title,
-                   "\"><PARAM NAME=\"Local\" VALUE=\"", PageOf(row), "\"></OBJECT>\r\n"});
+    entries += JoinTexts({"<LI><OBJECT TYPE=\"text/sitemap\"><PARAM NAME=\"Name\" VALUE=\"",
+                          SitemapValue(row.title), "\"><PARAM NAME=\"Local\" VALUE=\"",
+                          SitemapValue(PageOf(row)), "\"></OBJECT>\r\n"});
   }
   return JoinTexts({"<HTML><HEAD>\r\n</HEAD><BODY><UL>\r\n", entries, "\r\n</UL></BODY></HTML>"});
 }

@@ -30,8 +30,8 @@ Text EbookProjectName();   // 工程.hhp
 // file is harmless.
 std::vector<Text> EbookCleanUpNames();
 
-// One row of the start page: like a row of 目录.html (the same link to the page) but without a
-// target attribute, ending with CR LF.
+// One row of the start page: like a row of 目录.html (the same link to the page, the texts
+// escaped for HTML) but without a target attribute, ending with CR LF.
 Text EbookStartRow(const EbookRow& row);
 // BlogIndexHead + one row per list row, in the order given + BlogIndexTail.
 Text BuildEbookStartPage(const std::vector<EbookRow>& rows);
@@ -39,7 +39,8 @@ Text BuildEbookStartPage(const std::vector<EbookRow>& rows);
 // The table of contents of rows sorted by category: a folder entry holding the article where
 // the category differs from the previous row's (the first row's empty category counts as the
 // same), the article alone in a list of its own otherwise. Local values name the page where the
-// page pass put it (PageOf).
+// page pass put it (PageOf). A double quote in a value (a title may hold one) is written as
+// &quot;; everything else stands as it is, as the compiler reads it.
 Text BuildEbookContents(const std::vector<EbookRow>& rows);
 // The keyword index: one entry per row, in the order given.
 Text BuildEbookKeywordIndex(const std::vector<EbookRow>& rows);

@@ -146,7 +146,7 @@ QString Build(const BlogControls& c, const Text& folder, JobStatus& status, Cata
 
   status.Show(QStringLiteral("读取昵称…"));
   // The nickname comes as FetchBytes gives it: all the body's bytes, none when it failed.
-  QFuture<DownloadOutcome> asked =
+  DownloadFuture asked =
       Downloads().Submit(BytesRequest(NicknameRequest(Hosts().portrait, qq)), status.Stop());
   WaitWhilePainting(asked);
   if (status.Stopped()) return EbookStoppedMessage();

@@ -33,8 +33,15 @@ class PictureShelf {
     std::string& href = placed_[relative];
     const auto file = files::SafeJoin(accountFolder_, relative);
     const auto facts = file ? files::FactsOf(*file) : std::nullopt;
-    const auto bytes = facts ? files::ReadFile(*file) : std::nullopt;
-    const auto type = bytes ? PictureTypeOf(*bytes) : std::nullopt;
+    // The type from the first bytes alone; the file goes into the book as the zip is written.
+    std::string head;
+    if (facts) {
+      files::ReadPieces(*file, [&head](std::string_view piece) {
+        head.append(piece.substr(0, 64));
+        return head.size() < 16;
+      });
+    }
+    const auto type = PictureTypeOf(head);
     if (!type) return href;
     href = Numbered("images/i", items.size() + 1, type->extension);
     items.push_back({href, std::string(type->mediaType)});
@@ -53,6 +60,35 @@ class PictureShelf {
 };
 
 bool IsUtf8(std::string_view s) { return ToUtf8Strict(ToGbk(s)).value_or("") == s; }
+
+// Where the references of a page in `category` lead inside the book: other pages by `hrefs`, the
+// index pages to the contents page, pictures onto the shelf (the newest picture's time into
+// `newest`).
+XhtmlPageRefs PageRefs(const Text& category, PictureShelf& shelf,
+                       const std::map<Text, std::string>& hrefs, long long& newest) {
+  XhtmlPageRefs refs;
+  refs.link = [category, &hrefs](std::string_view href) -> PageReference {
+    if (auto web = WebAddress(href)) return {PageReference::Kind::Outside, *web};
+    const auto to = ResolvePageReference(href, category);
+    if (!to) return {};
+    // The index pages of the folder and of the CHM are the book's contents page here.
+    static const Text index = ToGbk("目录.html");
+    if (*to == index || *to == kEbookStartPage)
+      return {PageReference::Kind::InBook, std::string(kEpubNav)};
+    auto page = hrefs.find(*to);
+    if (page == hrefs.end()) return {};
+    return {PageReference::Kind::InBook, page->second};
+  };
+  refs.picture = [category, &shelf, &newest](std::string_view src) -> PageReference {
+    if (auto web = WebAddress(src)) return {PageReference::Kind::Outside, *web};
+    const auto to = ResolvePageReference(src, category);
+    if (!to) return {};
+    std::string href = shelf.Place(*to, newest);
+    if (href.empty()) return {};
+    return {PageReference::Kind::InBook, std::move(href)};
+  };
+  return refs;
+}
 
 }  // namespace
 
@@ -109,10 +145,10 @@ EpubOutcome WriteEpubBook(const Text& accountFolder, const std::vector<EbookRow>
     return outcome;
   }
 
-  // The pages on disk, each once.
+  // The pages on disk, each once; none is held in memory.
   struct Page {
     const EbookRow* row;
-    Bytes text;
+    Text path;
   };
   std::vector<Page> pages;
   std::vector<EpubArticle> bookPages;
@@ -122,8 +158,7 @@ EpubOutcome WriteEpubBook(const Text& accountFolder, const std::vector<EbookRow>
     const Text relative = PageOf(row);
     const auto path = BlogPageFile(accountFolder, relative);
     const auto facts = path ? files::FactsOf(*path) : std::nullopt;
-    auto text = facts ? files::ReadFile(*path) : std::nullopt;
-    if (!text) {
+    if (!facts) {
       ++outcome.missingPages;
       continue;
     }
@@ -131,7 +166,7 @@ EpubOutcome WriteEpubBook(const Text& accountFolder, const std::vector<EbookRow>
     // reading order.
     auto [it, added] = pageHrefs.emplace(relative, Numbered("p", pages.size() + 1, "xhtml"));
     if (!added) continue;
-    pages.push_back({&row, std::move(*text)});
+    pages.push_back({&row, *path});
     bookPages.push_back({ToUtf8(row.title), ToUtf8(row.category), it->second});
     newest = std::max(newest, facts->modified);
   }
@@ -140,35 +175,31 @@ EpubOutcome WriteEpubBook(const Text& accountFolder, const std::vector<EbookRow>
     return outcome;
   }
 
+  // Each page is converted once to learn its pictures and its size, and made again when the zip
+  // is written; the pictures are placed by the first pass, so both give the same bytes.
   PictureShelf shelf(accountFolder);
   std::vector<EpubEntry> pageEntries;
-  const Text index = ToGbk("目录.html");
   for (std::size_t i = 0; i < pages.size(); ++i) {
+    const Text& path = pages[i].path;
     const Text& category = pages[i].row->category;
-    XhtmlPageRefs refs;
-    refs.link = [&](std::string_view href) -> PageReference {
-      if (auto web = WebAddress(href)) return {PageReference::Kind::Outside, *web};
-      const auto to = ResolvePageReference(href, category);
-      if (!to) return {};
-      // The index pages of the folder and of the CHM are the book's contents page here.
-      if (*to == index || *to == kEbookStartPage)
-        return {PageReference::Kind::InBook, std::string(kEpubNav)};
-      auto page = pageHrefs.find(*to);
-      if (page == pageHrefs.end()) return {};
-      return {PageReference::Kind::InBook, page->second};
+    const std::string& title = bookPages[i].title;
+    const auto text = files::ReadFile(path);
+    if (!text) {
+      outcome.reason = "无法读取 " + ToUtf8(path);
+      return outcome;
+    }
+    EpubEntry entry{std::string(kEpubFolder) + bookPages[i].href, {}, {}, true};
+    entry.size = static_cast<long long>(
+        PageToXhtml(*text, title, kEpubStyle, PageRefs(category, shelf, pageHrefs, newest)).size());
+    // A page that cannot be read now gives no bytes, and the zip fails on its size.
+    entry.make = [&shelf, &pageHrefs, &path, &category, &title] {
+      const auto again = files::ReadFile(path);
+      long long ignored = 0;
+      return again ? PageToXhtml(*again, title, kEpubStyle,
+                                 PageRefs(category, shelf, pageHrefs, ignored))
+                   : Bytes();
     };
-    refs.picture = [&](std::string_view src) -> PageReference {
-      if (auto web = WebAddress(src)) return {PageReference::Kind::Outside, *web};
-      const auto to = ResolvePageReference(src, category);
-      if (!to) return {};
-      std::string href = shelf.Place(*to, newest);
-      if (href.empty()) return {};
-      return {PageReference::Kind::InBook, std::move(href)};
-    };
-    pageEntries.push_back({std::string(kEpubFolder) + bookPages[i].href,
-                           PageToXhtml(pages[i].text, bookPages[i].title, kEpubStyle, refs),
-                           {},
-                           true});
+    pageEntries.push_back(std::move(entry));
   }
 
   EpubBookInfo book;

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -11,24 +12,24 @@
 
 namespace {
 
-// A file of the account folder as a libzip source: its size from the file system, its bytes read
-// through the file layer when libzip opens the source and let go when it closes it.
-struct FileSource {
-  Text path;
+// An entry made only when libzip reads it: its bytes exist between its source's open and close.
+struct MadeSource {
+  std::function<Bytes()> make;
   long long size = 0;
   std::optional<Bytes> bytes;
   std::size_t offset = 0;
   zip_error_t error;
 };
 
-zip_int64_t ReadFileSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t cmd) {
-  auto* source = static_cast<FileSource*>(state);
+zip_int64_t ReadMadeSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t cmd) {
+  auto* source = static_cast<MadeSource*>(state);
   switch (cmd) {
     case ZIP_SOURCE_OPEN:
-      source->bytes = files::ReadFile(source->path);
+      source->bytes = source->make();
       source->offset = 0;
-      if (!source->bytes || static_cast<long long>(source->bytes->size()) != source->size) {
-        zip_error_set(&source->error, ZIP_ER_READ, 0);
+      if (static_cast<long long>(source->bytes->size()) != source->size) {
+        // What it was made from changed since its size was taken.
+        zip_error_set(&source->error, ZIP_ER_CHANGED, 0);
         source->bytes.reset();
         return -1;
       }
@@ -60,11 +61,8 @@ zip_int64_t ReadFileSource(void* state, void* data, zip_uint64_t length, zip_sou
   }
 }
 
-struct ArchiveCloser {
+struct ArchiveDiscarder {
   void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-struct SourceFreer {
-  void operator()(zip_source_t* source) const { zip_source_free(source); }
 };
 
 files::WriteResult Failed(std::string reason) { return {false, std::move(reason)}; }
@@ -75,16 +73,21 @@ std::string ErrorOf(zip_error_t* error) { return zip_error_strerror(error); }
 
 files::WriteResult WriteEpubContainer(const Text& target, const std::vector<EpubEntry>& entries,
                                       long long modified) {
+  const auto native = files::NativePath(target);
+  if (!native) return Failed("路径不是 GBK 文字");
+  // A folder of that name is no book to replace.
+  if (files::IsFolder(target)) return Failed(files::SystemErrorText(EISDIR));
   zip_error_t error;
   zip_error_init(&error);
-  std::unique_ptr<zip_source_t, SourceFreer> memory(
-      zip_source_buffer_create(nullptr, 0, 0, &error));
-  if (!memory) return Failed(ErrorOf(&error));
-  std::unique_ptr<zip_t, ArchiveCloser> archive(
-      zip_open_from_source(memory.get(), ZIP_TRUNCATE, &error));
-  if (!archive) return Failed(ErrorOf(&error));
-  // The archive now uses the buffer; it must outlive the archive's close.
-  zip_source_keep(memory.get());
+  int code = 0;
+  std::unique_ptr<zip_t, ArchiveDiscarder> archive(
+      zip_open(native->c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+  if (!archive) {
+    zip_error_init_with_code(&error, code);
+    const std::string why = ErrorOf(&error);
+    zip_error_fini(&error);
+    return Failed(why);
+  }
 
   auto add = [&](const std::string& name, zip_source_t* source, bool compress) -> bool {
     if (!source) return false;
@@ -104,37 +107,27 @@ files::WriteResult WriteEpubContainer(const Text& target, const std::vector<Epub
     return Failed(zip_strerror(archive.get()));
   for (const EpubEntry& entry : entries) {
     zip_source_t* source = nullptr;
-    if (entry.file.empty()) {
-      source = zip_source_buffer(archive.get(), entry.content.data(), entry.content.size(), 0);
-    } else {
-      const auto facts = files::FactsOf(entry.file);
-      if (!facts) return Failed("无法读取 " + ToUtf8(entry.file));
-      auto* state = new FileSource{entry.file, facts->size, std::nullopt, 0, {}};
+    if (entry.make) {
+      auto* state = new MadeSource{entry.make, entry.size, std::nullopt, 0, {}};
       zip_error_init(&state->error);
-      source = zip_source_function(archive.get(), ReadFileSource, state);
+      source = zip_source_function(archive.get(), ReadMadeSource, state);
       if (!source) {
         zip_error_fini(&state->error);
         delete state;
       }
+    } else if (!entry.file.empty()) {
+      // Read by libzip in pieces as the zip is written.
+      const auto file = files::NativePath(entry.file);
+      if (!file || !files::FactsOf(entry.file)) return Failed("无法读取 " + ToUtf8(entry.file));
+      source = zip_source_file_create(file->c_str(), 0, -1, &error);
+      if (!source) return Failed("无法读取 " + ToUtf8(entry.file) + "：" + ErrorOf(&error));
+    } else {
+      source = zip_source_buffer(archive.get(), entry.content.data(), entry.content.size(), 0);
     }
     if (!add(entry.name, source, entry.compress)) return Failed(zip_strerror(archive.get()));
   }
-  // Closing writes the whole zip into the buffer.
+  // Closing writes the zip into a temporary file beside the target and renames it into place.
   if (zip_close(archive.get()) != 0) return Failed(zip_strerror(archive.get()));
   archive.release();
-
-  Bytes zipped;
-  zip_stat_t st;
-  if (zip_source_stat(memory.get(), &st) != 0 || zip_source_open(memory.get()) != 0)
-    return Failed(ErrorOf(zip_source_error(memory.get())));
-  zipped.resize(static_cast<std::size_t>(st.size));
-  std::size_t done = 0;
-  while (done < zipped.size()) {
-    const zip_int64_t n = zip_source_read(memory.get(), zipped.data() + done, zipped.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  zip_source_close(memory.get());
-  if (done != zipped.size()) return Failed(ErrorOf(zip_source_error(memory.get())));
-  return files::WriteFileChecked(target, zipped);
+  return {true, std::string()};
 }

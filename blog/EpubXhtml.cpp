@@ -155,12 +155,8 @@ class XhtmlWriter {
       return;
     }
     if (n->type != XML_ELEMENT_NODE) return;  // comments, processing instructions
-    if (depth > 200) {
-      // Nesting this deep is no article's doing: keep the words only.
-      Children(n, place == Place::Phrasing ? Place::Phrasing : Place::Flow, inLink, depth + 1);
-      return;
-    }
     const ElementRule rule = RuleOf(n);
+    if (depth > 200) return Flattened(n, rule, place, inLink, depth);
     if (rule.role == Role::Drop) return;
     if (rule.role == Role::Unwrap) return Children(n, place, inLink, depth + 1);
     switch (place) {
@@ -183,6 +179,29 @@ class XhtmlWriter {
         if (rule.role == Role::Cell) return Part(rule.name, n, Place::Flow, inLink, depth);
         return Wrapped("td", n, rule, inLink, depth);
     }
+  }
+
+  // Nesting this deep is no article's doing (an old editor's unclosed tags): the words, line
+  // breaks and pictures are kept, without more nesting; what is not shown stays out.
+  void Flattened(const xmlNode* n, const ElementRule& rule, Place place, bool inLink, int depth) {
+    if (rule.role == Role::Drop) return;
+    const bool leaf = rule.role == Role::LineBreak || rule.role == Role::Picture ||
+                      rule.role == Role::Embedded || rule.role == Role::Rule;
+    if (place == Place::List || place == Place::Table || place == Place::Row) {
+      // Where only list items, rows or cells may stand, one of those holds it all.
+      const char* open = place == Place::List    ? "<li>"
+                         : place == Place::Table ? "<tr><td>"
+                                                 : "<td>";
+      const char* close = place == Place::List    ? "</li>"
+                          : place == Place::Table ? "</td></tr>"
+                                                  : "</td>";
+      out_ += open;
+      Flattened(n, rule, Place::Flow, inLink, depth);
+      out_ += close;
+      return;
+    }
+    if (leaf) return Element(n, rule, place, inLink, depth);
+    Children(n, place, inLink, depth + 1);
   }
 
   // An element in the place made for it: a list's li, a table's tr, a row's td.

@@ -16,6 +16,7 @@
 #include "platform/FileSystem.h"
 #include "widgets/DesktopEffects.h"
 #include "widgets/HtmlDocumentAccessor.h"
+#include "widgets/HtmlTree.h"
 #include "widgets/JobStatus.h"
 #include "widgets/QtText.h"
 #include "widgets/ReportList.h"
@@ -34,8 +35,14 @@ bool ShowSavedPage(QTextBrowser* box, const Text& pagePath) {
   }
   // The pictures are named relative to the page.
   box->document()->setBaseUrl(QUrl::fromLocalFile(QString::fromStdString(native->string())));
-  // setHtml loads the whole copy before it returns: the text read next is this page's.
-  box->setHtml(ToQString(WithHeadClosed(TextFromBytes(*bytes))));
+  // setHtml loads the whole copy before it returns: the text read next is this page's. Qt's
+  // reader takes time in the square of the nesting: a page nested thousands deep is shown as
+  // the parse that flattens it past 512 levels holds it.
+  const HtmlTree tree = ParseGbkPage(*bytes);
+  if (tree.Flattened())
+    box->setHtml(QString::fromStdString(OuterHtml(tree.Root())));
+  else
+    box->setHtml(ToQString(WithHeadClosed(TextFromBytes(*bytes))));
   // Its visible text is read from the page itself, parsed as a browser parses it.
   SetDocumentMarkup(box->document(), *bytes);
   return true;

@@ -1,6 +1,10 @@
 #include "jobs/ListingFetches.h"
 
+#include <algorithm>
+#include <deque>
+
 #include "net/Engine.h"
+#include "net/ServiceHosts.h"
 #include "widgets/JobStatus.h"
 #include "widgets/Waits.h"
 
@@ -23,21 +27,38 @@ Text ListingFetches::Take(const DownloadOutcome& outcome) {
   return PageTextOf(outcome);
 }
 
+namespace {
+
+// A listing's answer: a page, capped far below what a file may be.
+DownloadRequest ListingRequest(const Text& address) {
+  DownloadRequest request = PageRequest(address);
+  request.maxBytes = static_cast<long long>(Limits().maxListingBytes);
+  return request;
+}
+
+}  // namespace
+
 Text ListingFetches::Fetch(const Text& address) {
-  QFuture<DownloadOutcome> answer = Downloads().Submit(PageRequest(address), job_.Stop());
+  DownloadFuture answer = Downloads().Submit(ListingRequest(address), job_.Stop());
   WaitWhilePainting(answer);
   return Take(answer.result());
 }
 
 void ListingFetches::FetchInOrder(const std::vector<Text>& addresses,
                                   const std::function<void(std::size_t, const Text&)>& each) {
-  std::vector<QFuture<DownloadOutcome>> answers;
-  answers.reserve(addresses.size());
-  for (const Text& address : addresses)
-    answers.push_back(Downloads().Submit(PageRequest(address), job_.Stop()));
-  for (std::size_t i = 0; i < answers.size(); ++i) {
-    WaitWhilePainting(answers[i]);
-    const DownloadOutcome& outcome = answers[i].result();
+  // A few ahead of the one taken keep every worker busy; no more are held at once, however many
+  // the listing asks for.
+  const std::size_t ahead = static_cast<std::size_t>(2 * std::max(1, Limits().parallelRequests));
+  std::deque<DownloadFuture> answers;
+  std::size_t submitted = 0;
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
+    for (; submitted < addresses.size() && submitted < i + ahead && !job_.Stopped(); ++submitted)
+      answers.push_back(Downloads().Submit(ListingRequest(addresses[submitted]), job_.Stop()));
+    if (answers.empty()) break;  // stopped: nothing more was asked for
+    DownloadFuture answer = std::move(answers.front());
+    answers.pop_front();
+    WaitWhilePainting(answer);
+    const DownloadOutcome& outcome = answer.result();
     const Text text = Take(outcome);
     if (outcome.status == DownloadStatus::Stopped) continue;
     each(i, text);

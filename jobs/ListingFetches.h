@@ -21,10 +21,12 @@ class ListingFetches {
  public:
   explicit ListingFetches(JobStatus& job);
 
-  // The answer's text as FetchPageText gives it (empty when it failed or the job was stopped).
+  // The answer's text as FetchPageText gives it (empty when it failed or the job was stopped); at
+  // most Limits().maxListingBytes.
   Text Fetch(const Text& address);
-  // Every address requested at once, several at a time; `each` gets every answer's index and text
-  // in the order of the addresses, as the answer arrives, until the job is stopped.
+  // Every address requested a few ahead of the answer taken (so that only a few answers are held
+  // at once); `each` gets every answer's index and text in the order of the addresses, as the
+  // answer arrives, until the job is stopped. An answer may be Limits().maxListingBytes long.
   void FetchInOrder(const std::vector<Text>& addresses,
                     const std::function<void(std::size_t, const Text&)>& each);
 

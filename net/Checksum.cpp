@@ -1,6 +1,9 @@
 #include "net/Checksum.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
+
+#include <mutex>
 
 #include "platform/FileSystem.h"
 
@@ -9,7 +12,12 @@ struct Sha256::Context {
   ~Context() { EVP_MD_CTX_free(md); }
 };
 
-Sha256::Sha256() : context_(std::make_unique<Context>()) {
+void InitialiseCrypto() {
+  static std::once_flag once;
+  std::call_once(once, [] { OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr); });
+}
+
+Sha256::Sha256() : context_((InitialiseCrypto(), std::make_unique<Context>())) {
   EVP_DigestInit_ex(context_->md, EVP_sha256(), nullptr);
 }
 

@@ -28,6 +28,11 @@ class Sha256 {
 
 std::string Sha256Hex(std::string_view bytes);
 
+// Sets OpenSSL up for the process, once, without its clean-up at exit (libcurl uses it too, so
+// this comes first). Qt's worker threads end on their own, detached: one may still be letting go
+// of its connections and its OpenSSL state while the process ends, after that clean-up.
+void InitialiseCrypto();
+
 struct FileDigest {
   long long size = 0;
   std::string sha256;

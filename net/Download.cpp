@@ -324,6 +324,7 @@ struct HostGate::Impl {
   mutable std::mutex mutex;
   std::condition_variable changed;
   std::map<std::string, Host> hosts;
+  std::function<void()> leaving;  // see WhenLeaving
 
   Host& Of(const std::string& host) {
     auto [it, added] = hosts.try_emplace(host);
@@ -337,8 +338,11 @@ HostGate::HostGate(int parallel) : impl_(new Impl) { impl_->parallel = std::max(
 HostGate::~HostGate() { delete impl_; }
 
 bool HostGate::Enter(const std::string& host, const StopSignal* stop) {
-  // A stop does not wake this wait: it is looked at every tenth of a second.
-  constexpr auto kStopLook = std::chrono::milliseconds(100);
+  // The stop wakes this wait: a request held back for a long Retry-After ends with it.
+  const StopSignal::StopWake wake(stop, [impl = impl_] {
+    { std::lock_guard lock(impl->mutex); }
+    impl->changed.notify_all();
+  });
   std::unique_lock lock(impl_->mutex);
   for (;;) {
     if (IsStopped(stop)) return false;
@@ -348,16 +352,15 @@ bool HostGate::Enter(const std::string& host, const StopSignal* stop) {
       ++h.running;
       return true;
     }
-    auto until = now < h.notBefore ? h.notBefore : Clock::time_point::max();
-    if (stop) until = std::min(until, now + kStopLook);
-    if (until == Clock::time_point::max())
-      impl_->changed.wait(lock);
+    if (now < h.notBefore)
+      impl_->changed.wait_until(lock, h.notBefore);
     else
-      impl_->changed.wait_until(lock, until);
+      impl_->changed.wait(lock);
   }
 }
 
 void HostGate::Leave(const std::string& host, bool throttled, std::chrono::milliseconds wait) {
+  if (impl_->leaving) impl_->leaving();
   {
     std::lock_guard lock(impl_->mutex);
     Impl::Host& h = impl_->Of(host);
@@ -379,6 +382,8 @@ int HostGate::Allowed(const std::string& host) const {
   auto it = impl_->hosts.find(host);
   return it == impl_->hosts.end() ? impl_->parallel : it->second.allowed;
 }
+
+void HostGate::WhenLeaving(std::function<void()> leaving) { impl_->leaving = std::move(leaving); }
 
 std::chrono::steady_clock::time_point HostGate::NotBefore(const std::string& host) const {
   std::lock_guard lock(impl_->mutex);

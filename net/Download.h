@@ -141,7 +141,7 @@ class HostGate {
   HostGate& operator=(const HostGate&) = delete;
 
   // Blocks until a request to host may start, and then true; every such Enter is matched by one
-  // Leave. False, without a turn, when the stop came first.
+  // Leave. False, without a turn, when the stop came first: it ends the wait at once.
   bool Enter(const std::string& host, const StopSignal* stop = nullptr);
   void Leave(const std::string& host, bool throttled, std::chrono::milliseconds wait);
 
@@ -151,6 +151,8 @@ class HostGate {
   int Allowed(const std::string& host) const;
   // The time before which no new request to host starts (a past time when none is set).
   std::chrono::steady_clock::time_point NotBefore(const std::string& host) const;
+  // `leaving` runs in every request as it leaves, once its transfer has ended.
+  void WhenLeaving(std::function<void()> leaving);
 
   struct Impl;
   Impl* impl_;

@@ -1,22 +1,45 @@
 #include "net/Engine.h"
 
-#include <QPromise>
-#include <QThreadPool>
+#include <QFutureInterface>
 
 #include "net/PageFetch.h"
 #include "net/ServiceHosts.h"
+#include "net/WorkerPool.h"
+
+DownloadFuture::DownloadFuture() : handover_(std::make_shared<Handover>()) {
+  handover_->ready = true;
+}
+
+DownloadFuture DownloadFuture::Ready(DownloadOutcome outcome) {
+  DownloadFuture ready;
+  ready.handover_->outcome = std::move(outcome);
+  return ready;
+}
+
+DownloadFuture::DownloadFuture(std::shared_ptr<Handover> handover, QFuture<void> finished)
+    : handover_(std::move(handover)), finished_(std::move(finished)) {}
+
+bool DownloadFuture::isFinished() const { return handover_->ready.load(std::memory_order_acquire); }
+
+void DownloadFuture::waitForFinished() const {
+  if (isFinished()) return;
+  QFuture<void> finished = finished_;
+  finished.waitForFinished();
+}
+
+const DownloadOutcome& DownloadFuture::result() const {
+  waitForFinished();
+  // The worker set `ready` after the outcome and before its task finished: reading it orders
+  // what follows after the outcome's writing, in a way checkers of threads can see too.
+  (void)handover_->ready.load(std::memory_order_acquire);
+  return handover_->outcome;
+}
 
 Engine::Engine()
     : ending_(std::make_shared<StopSignal>()),
       gate_(std::make_unique<HostGate>(Limits().parallelRequests)),
-      requests_(std::make_unique<QThreadPool>()),
-      streams_(std::make_unique<QThreadPool>()) {
-  requests_->setMaxThreadCount(Limits().parallelRequests);
-  streams_->setMaxThreadCount(Limits().parallelVideoStreams);
-  // Workers stay, and with them the connections their threads keep open.
-  requests_->setExpiryTimeout(-1);
-  streams_->setExpiryTimeout(-1);
-}
+      requests_(std::make_unique<WorkerPool>(Limits().parallelRequests)),
+      streams_(std::make_unique<WorkerPool>(Limits().parallelVideoStreams)) {}
 
 Engine::~Engine() {
   ending_->Stop();
@@ -25,20 +48,22 @@ Engine::~Engine() {
     for (const std::weak_ptr<StopSignal>& weak : stops_)
       if (const StopHandle stop = weak.lock()) stop->Stop();
   }
-  // The workers use the gate: they end before it goes.
-  requests_->waitForDone();
-  streams_->waitForDone();
+  // The workers use the gate: they end, and are joined, before it goes.
+  requests_.reset();
+  streams_.reset();
 }
 
-QFuture<DownloadOutcome> Engine::Submit(DownloadRequest request, StopHandle stop) {
-  return Run(requests_.get(), std::move(request), std::move(stop));
+DownloadFuture Engine::Submit(DownloadRequest request, StopHandle stop) {
+  return Run(*requests_, std::move(request), std::move(stop), nullptr);
 }
 
-QFuture<DownloadOutcome> Engine::Stream(DownloadRequest request, StopHandle stop) {
-  return Run(streams_.get(), std::move(request), std::move(stop));
+DownloadFuture Engine::Stream(DownloadRequest request, StopHandle stop,
+                              std::function<void()> afterward) {
+  return Run(*streams_, std::move(request), std::move(stop), std::move(afterward));
 }
 
-QFuture<DownloadOutcome> Engine::Run(QThreadPool* pool, DownloadRequest request, StopHandle stop) {
+DownloadFuture Engine::Run(WorkerPool& pool, DownloadRequest request, StopHandle stop,
+                           std::function<void()> afterward) {
   if (!stop) {
     stop = ending_;
   } else {
@@ -48,18 +73,24 @@ QFuture<DownloadOutcome> Engine::Run(QThreadPool* pool, DownloadRequest request,
     stops_.push_back(stop);
   }
   HostGate* gate = gate_.get();
-  // The outcome is handed over through a promise: it may come from the worker, or later from the
-  // thread that puts the body in place, while the worker has gone on to its next request.
-  auto promise = std::make_shared<QPromise<DownloadOutcome>>();
-  QFuture<DownloadOutcome> future = promise->future();
-  promise->start();
-  pool->start([gate, request = std::move(request), stop = std::move(stop), promise]() mutable {
-    StartDownload(request, gate, stop.get(), [promise, stop](DownloadOutcome outcome) {
-      promise->addResult(std::move(outcome));
-      promise->finish();
-    });
+  auto handover = std::make_shared<DownloadFuture::Handover>();
+  // Only tells the thread that waits (and its watchers) when to look: the outcome itself is
+  // handed over through `handover`. It may come from the worker, or later from the thread that
+  // puts the body in place, while the worker has gone on to its next request.
+  QFutureInterface<void> finished;
+  finished.reportStarted();
+  QFuture<void> watched = finished.future();
+  pool.Start([gate, handover, finished, request = std::move(request), stop = std::move(stop),
+              afterward = std::move(afterward)]() mutable {
+    StartDownload(request, gate, stop.get(),
+                  [handover, finished, afterward, stop](DownloadOutcome outcome) mutable {
+                    handover->outcome = std::move(outcome);
+                    if (afterward) afterward();
+                    handover->ready.store(true, std::memory_order_release);
+                    finished.reportFinished();
+                  });
   });
-  return future;
+  return DownloadFuture(std::move(handover), std::move(watched));
 }
 
 void Engine::CloseConnections() { CloseIdleConnections(); }

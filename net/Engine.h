@@ -4,9 +4,12 @@
 // workers sized by the limits (Limits().parallelRequests) and video streams on workers of their
 // own, all through one host gate, so that a service's "too many requests" holds its host back
 // for every later request of any job. Workers get everything they need when a request is
-// submitted and never touch a widget. Requests are submitted on the user-interface thread.
+// submitted and never touch a widget. Requests are submitted on the user-interface thread. The
+// workers are the engine's own threads (net/WorkerPool.h), joined when it goes.
 
 #include <QFuture>
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -15,7 +18,38 @@
 #include "net/StopSignal.h"
 #include "text/ProgramWide.h"
 
-class QThreadPool;
+class WorkerPool;
+
+// A request handed to the engine, as the thread that submitted it sees it, in the shape of a
+// QFuture: the worker puts the outcome in place before the request reports finished, and it is
+// read only after that, so the two threads never touch it at once. (A QFuture's own result store
+// is shared with the worker's side, which frees it as it goes; the QFuture here only says when to
+// look.) Copies share one request.
+class DownloadFuture {
+ public:
+  // A request never made: finished, with the outcome of an empty address.
+  DownloadFuture();
+  // Finished, with an outcome decided without a request.
+  static DownloadFuture Ready(DownloadOutcome outcome);
+
+  bool isFinished() const;
+  void waitForFinished() const;
+  // The outcome, once finished (waits for it first).
+  const DownloadOutcome& result() const;
+  // What a QFutureWatcher watches: it finishes once the outcome is in place.
+  QFuture<void> Finished() const { return finished_; }
+
+ private:
+  friend class Engine;
+  struct Handover {
+    DownloadOutcome outcome;
+    std::atomic<bool> ready{false};  // outcome is written; set once, after it
+  };
+  DownloadFuture(std::shared_ptr<Handover> handover, QFuture<void> finished);
+
+  std::shared_ptr<Handover> handover_;
+  QFuture<void> finished_;
+};
 
 class Engine {
  public:
@@ -27,9 +61,11 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   // A request (a page, a picture, a photo): no try starts once `stop` has stopped.
-  QFuture<DownloadOutcome> Submit(DownloadRequest request, StopHandle stop = nullptr);
+  DownloadFuture Submit(DownloadRequest request, StopHandle stop = nullptr);
   // A video stream, on the streams' own workers: a long video never holds back the pages.
-  QFuture<DownloadOutcome> Stream(DownloadRequest request, StopHandle stop = nullptr);
+  // `afterward` runs on the worker once the stream is over, before it reports finished.
+  DownloadFuture Stream(DownloadRequest request, StopHandle stop = nullptr,
+                        std::function<void()> afterward = nullptr);
 
   // Closes the connections kept open between requests (a stopped job leaves none behind).
   void CloseConnections();
@@ -38,7 +74,8 @@ class Engine {
   friend struct EngineProbe;  // the tests' look inside
   HostGate& Gate() { return *gate_; }
 
-  QFuture<DownloadOutcome> Run(QThreadPool* pool, DownloadRequest request, StopHandle stop);
+  DownloadFuture Run(WorkerPool& pool, DownloadRequest request, StopHandle stop,
+                     std::function<void()> afterward);
 
   // What the engine's end stops: requests given without a stop watch `ending_`, the others their
   // job's stop, which the engine remembers for as long as the job keeps it.
@@ -46,8 +83,8 @@ class Engine {
   std::mutex stopsMutex_;
   std::vector<std::weak_ptr<StopSignal>> stops_;
   std::unique_ptr<HostGate> gate_;
-  std::unique_ptr<QThreadPool> requests_;
-  std::unique_ptr<QThreadPool> streams_;
+  std::unique_ptr<WorkerPool> requests_;
+  std::unique_ptr<WorkerPool> streams_;
 };
 
 template <>

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 
+#include "net/Checksum.h"
 #include "net/ProxyRoute.h"
 #include "net/ServiceHosts.h"
 #include "text/Conversions.h"
@@ -19,10 +20,14 @@ namespace {
 constexpr const char* kUserAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 
 // The process-wide "root handle": libcurl's global state, set up by whichever call comes
-// first, on any thread, and kept until the program ends.
+// first, on any thread, and kept until the program ends (OpenSSL's with it, which libcurl
+// uses).
 void InitialiseOnce() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    InitialiseCrypto();
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+  });
 }
 
 using Clock = std::chrono::steady_clock;
@@ -36,6 +41,9 @@ struct Transfer {
   Clock::time_point lastByte = Clock::now();  // of the header or the body
   long long received = 0;
   long long retryAfterSeconds = -1;
+  int answerStatus = 0;    // of the answer whose headers are arriving
+  bool location = false;   // that answer names a Location
+  bool redirect = false;   // that answer sends the client on: its body is no one's
   bool sawAnswer = false;  // a status line arrived
   bool begun = false;      // stream->begin has been asked
   bool declined = false;
@@ -55,8 +63,11 @@ struct ThreadHandle {
   bool closeWhenDone = false;
 };
 
-std::mutex handlesMutex;
-std::set<ThreadHandle*> handles;
+// Never destroyed: a thread that nobody joins (Qt's pool threads end on their own, detached) may
+// let go of its handle (below) while the process is ending and destroying what is static; a set
+// destroyed under a thread still erasing from it was a crash at exit.
+std::mutex& handlesMutex = *new std::mutex;
+std::set<ThreadHandle*>& handles = *new std::set<ThreadHandle*>;
 
 void Close(ThreadHandle& h) {
   if (h.curl) curl_easy_cleanup(h.curl);
@@ -116,15 +127,39 @@ long long RetryAfterValue(std::string_view value) {
   return seconds;
 }
 
+bool IsBlankLine(std::string_view line) {
+  return line.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// The status of a status line ("HTTP/1.1 302 Found"); 0 when it names none.
+int StatusOf(std::string_view line) {
+  const std::size_t blank = line.find(' ');
+  if (blank == std::string_view::npos || line.size() < blank + 4) return 0;
+  int status = 0;
+  for (std::size_t i = blank + 1; i < blank + 4; ++i) {
+    if (line[i] < '0' || line[i] > '9') return 0;
+    status = status * 10 + (line[i] - '0');
+  }
+  return status;
+}
+
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const std::string_view line(data, size * count);
   t->lastByte = Clock::now();
-  if (StartsWithNoCase(line, "HTTP/")) {  // a new answer (after a redirect or a 100 Continue)
+  if (StartsWithNoCase(line, "HTTP/")) {  // a new answer (after a 100 Continue or a CONNECT)
     t->sawAnswer = true;
     t->retryAfterSeconds = -1;
+    t->answerStatus = StatusOf(line);
+    t->location = false;
+    t->redirect = false;
   } else if (StartsWithNoCase(line, "Retry-After:")) {
     t->retryAfterSeconds = RetryAfterValue(line.substr(12));
+  } else if (StartsWithNoCase(line, "Location:")) {
+    t->location = !IsBlankLine(line.substr(9));
+  } else if (IsBlankLine(line)) {
+    // The headers are over. Every 3xx answer with a Location is followed, as curl follows them.
+    t->redirect = t->answerStatus >= 300 && t->answerStatus < 400 && t->location;
   }
   return size * count;
 }
@@ -132,13 +167,16 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 // curl calls this about once a second even while nothing arrives. Its own low-speed check
 // averages over several seconds, so a stall after a few bytes would go unnoticed for longer
 // than the limit says.
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
   auto* t = static_cast<Transfer*>(user);
-  if (IsStopped(t->stop)) {
+  // curl asks once more after the last byte; a body that has arrived whole is kept whatever
+  // comes then.
+  const bool whole = t->begun && !t->redirect && dltotal > 0 && dlnow >= dltotal;
+  if (IsStopped(t->stop) && !whole) {
     t->stopped = true;
     return 1;
   }
-  return Clock::now() - t->lastByte > t->stallLimit ? 1 : 0;
+  return !whole && Clock::now() - t->lastByte > t->stallLimit ? 1 : 0;
 }
 
 long long DeclaredLength(CURL* curl) {
@@ -162,12 +200,13 @@ bool Begin(Transfer* t) {
   return true;
 }
 
-// Only the final answer's body reaches this callback: curl drops the bodies of redirects it
-// follows, so the status and declared length read here are the final ones.
+// Only the final answer's body is taken: the bodies of redirects are dropped, so the status and
+// declared length read here are the final ones.
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const size_t n = size * count;
   t->lastByte = Clock::now();
+  if (t->redirect) return n;  // the next address is asked for once this answer is over
   if (!t->begun && !Begin(t)) return 0;
   if (static_cast<long long>(n) > t->maxBody - t->received) {
     t->overLimit = true;
@@ -200,12 +239,16 @@ bool IsAbsoluteHttpAddress(const Text& address) {
 
 // The proxy the system's settings name for this address, as other programs of the desktop use
 // it; libcurl's own reading of the environment ignores HTTP_PROXY and knows no "*." or ports in
-// no_proxy. The loopback addresses (the sample space) are always reached directly.
-void FollowSystemProxy(CURL* curl, const Text& address) {
-  const ProxyRoute route = RouteFor(address, SystemProxySettings());
+// no_proxy. The loopback addresses (the sample space) are always reached directly. Chosen again
+// for every address a redirect leads to, as curl chooses from the environment.
+void FollowSystemProxy(CURL* curl, const Text& address, const ProxySettings& settings) {
+  const ProxyRoute route = RouteFor(address, settings);
   curl_easy_setopt(curl, CURLOPT_PROXY, route.proxy.c_str());
   curl_easy_setopt(curl, CURLOPT_NOPROXY, route.direct.c_str());
 }
+
+// curl's own limit on the redirects it follows.
+constexpr int kMaxRedirects = 20;
 
 std::string Number(long long n) { return std::to_string(n); }
 
@@ -217,8 +260,10 @@ void Fail(FetchResult& result, FetchStatus status, std::string reason) {
 
 // What went wrong, for a transfer that did not end normally.
 void Classify(FetchResult& result, CURLcode code, const Transfer& t, const NetLimits& limits,
-              const char* detail) {
-  const std::string why = detail && *detail ? std::string(detail) : curl_easy_strerror(code);
+              const char* detail, const ProxySettings& proxies) {
+  // curl quotes a proxy address it cannot use whole, password and all.
+  const std::string why = WithoutProxyCredentials(
+      detail && *detail ? std::string_view(detail) : curl_easy_strerror(code), proxies);
   const bool answered = t.sawAnswer || t.received > 0;
   auto cut = [&] {
     std::string r = "传输中断（收到 " + Number(result.received);
@@ -244,8 +289,10 @@ void Classify(FetchResult& result, CURLcode code, const Transfer& t, const NetLi
   } else if (code == CURLE_PARTIAL_FILE) {
     cut();
   } else if (code == CURLE_OPERATION_TIMEDOUT && answered) {
+    // curl's low-speed limit: the answer trickles.
     Fail(result, FetchStatus::Stalled,
-         "传输停滞（" + Number(limits.stallSeconds) + " 秒没有收到数据）");
+         "传输过慢（" + Number(limits.lowSpeedSeconds) + " 秒内平均每秒不到 " +
+             Number(limits.lowSpeedBytesPerSecond) + " 字节）");
   } else if (!answered) {
     Fail(result, FetchStatus::ConnectFailed, "连接失败（" + why + "）");
   } else {
@@ -300,19 +347,20 @@ FetchResult FetchStreamed(const Text& rawAddress, const FetchStream& stream) {
   // do; HTTP/1.1 keeps it by default.
   if (stream.http10) headers = curl_slist_append(headers, "Connection: Keep-Alive");
 
-  curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
+  const ProxySettings proxies = SystemProxySettings();
   curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);  // the address is used exactly as built
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   if (stream.http10) curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 20L);
-  FollowSystemProxy(curl, address);
+  // Redirects are followed here, one request after the other, so that each address gets the
+  // proxy its own scheme and host call for.
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // called on worker threads
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
@@ -325,7 +373,31 @@ FetchResult FetchStreamed(const Text& rawAddress, const FetchStream& stream) {
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
 
-  const CURLcode code = curl_easy_perform(curl);
+  CURLcode code = CURLE_OK;
+  Text asked = address;
+  for (int redirects = 0;; ++redirects) {
+    curl_easy_setopt(curl, CURLOPT_URL, asked.c_str());
+    FollowSystemProxy(curl, asked, proxies);
+    t.redirect = false;
+    code = curl_easy_perform(curl);
+    if (code != CURLE_OK || !t.redirect) break;
+    char* next = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || !next) break;
+    asked = RequestAddress(next);
+    if (!IsAbsoluteHttpAddress(asked)) {
+      code = CURLE_UNSUPPORTED_PROTOCOL;
+      break;
+    }
+    if (redirects == kMaxRedirects) {
+      code = CURLE_TOO_MANY_REDIRECTS;
+      break;
+    }
+    if (IsStopped(stream.stop)) {
+      t.stopped = true;
+      code = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+  }
 
   result.httpStatus = ResponseCode(curl);
   result.expected = DeclaredLength(curl);
@@ -335,13 +407,13 @@ FetchResult FetchStreamed(const Text& rawAddress, const FetchStream& stream) {
   result.complete = true;
   result.reason.clear();
   if (code != CURLE_OK) {
-    Classify(result, code, t, limits, detail);
+    Classify(result, code, t, limits, detail, proxies);
   } else if (result.expected >= 0 && result.expected > t.received) {
     // curl reports a body cut short of its Content-Length as CURLE_PARTIAL_FILE; this also
     // covers a server that closes early on a keep-alive connection.
-    Classify(result, CURLE_PARTIAL_FILE, t, limits, detail);
+    Classify(result, CURLE_PARTIAL_FILE, t, limits, detail, proxies);
   } else if (!t.begun && !Begin(&t)) {  // an empty body: the caller still decides
-    Classify(result, CURLE_WRITE_ERROR, t, limits, detail);
+    Classify(result, CURLE_WRITE_ERROR, t, limits, detail, proxies);
   }
 
   // The connection stays open with the thread's handle for its next request to the host.

@@ -41,8 +41,15 @@ struct NetLimits {
   // listings' page fetches must not wait behind it.
   int parallelVideoStreams = 4;
   long connectTimeoutMs = 15000;
-  long stallSeconds = 30;                  // no byte for this long: give up
-  std::size_t maxBodyBytes = 256u << 20;   // far above any page or photo
+  long stallSeconds = 30;  // no byte for this long: give up
+  // Less than this many bytes a second over lowSpeedSeconds: give up too. A server that sends a
+  // byte now and then is never silent for the stall limit, yet its answer would never end.
+  long lowSpeedBytesPerSecond = 1000;
+  long lowSpeedSeconds = 60;
+  std::size_t maxBodyBytes = 256u << 20;  // far above any page or photo
+  // A listing's answer (summaries, title lists, album and photo lists, the pages the video
+  // listing reads): a few MiB is far beyond any real one, and a listing holds several at once.
+  std::size_t maxListingBytes = 4u << 20;
   int networkRetries = 3;                  // after a refused or reset connection, cut or stall
   std::chrono::milliseconds backoff{500};  // doubled after each network retry
   int throttleRetries = 4;                 // after 429 or 503

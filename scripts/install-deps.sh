@@ -3,7 +3,7 @@
 # of the .deb) need, when any is missing.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config libtsan2
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev
   qt6-translations-l10n
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav

@@ -76,7 +76,9 @@ class AccountBuilder {
 
   Article& AddArticle(const Text& title, const Text& category, const Text& pubTime) {
     Article article;
-    article.blogId = account_.qq + Number(1000 + account_.articles.size() + 1).substr(1);
+    // Three digits for the first 999 articles, the number itself after them.
+    const std::size_t n = account_.articles.size() + 1;
+    article.blogId = account_.qq + (n < 1000 ? Number(1000 + n).substr(1) : Number(n));
     article.title = title;
     article.category = category;
     article.pubTime = pubTime;
@@ -268,6 +270,36 @@ void AddLinkNamesAccount(Catalogue& c) {
   b.Finish();
 }
 
+// Pages as an editor of the early years wrote them: picture tags in capitals without quotes or
+// closed by a plain '>', a title that holds markup characters, and lines of <FONT> never closed,
+// each nested in the one before, 300 and 20 000 deep. No albums.
+void AddOldEditorAccount(Catalogue& c) {
+  AccountBuilder b(c, "20005", "旧编辑器");
+  const Text old = G("旧文");
+  auto unclosedLines = [](int n) {
+    Text lines;
+    for (int i = 1; i <= n; ++i)
+      lines += "<FONT color=#666666>" + G("第 ") + Number(i) + G(" 行") + "<BR>\r\n";
+    return lines;
+  };
+  Article& marks = b.AddArticle(G("甲&乙<丙"), old, "2005-03-01 20:15");
+  marks.oldTags = true;
+  b.AddPicture(FileKind::Jpeg);
+  b.AddPicture(FileKind::Gif);
+  b.AddPicture(FileKind::Png);
+  b.AddPicture(FileKind::Jpeg);
+  Article& deep = b.AddArticle(G("三百层"), old, "2005-04-12 09:30");
+  deep.oldTags = true;
+  deep.prose = unclosedLines(300);
+  b.AddPicture(FileKind::Jpeg);
+  b.AddPicture(FileKind::Gif);
+  Article& deeper = b.AddArticle(G("两万层"), old, "2005-05-20 22:05");
+  deeper.oldTags = true;
+  deeper.prose = unclosedLines(20000);
+  b.AddPicture(FileKind::Jpeg);
+  b.Finish();
+}
+
 // An album that changes between two listings, beside one that does not: a re-run must replace
 // what the names now stand for and keep the rest.
 void AddChangingAlbumAccount(Catalogue& c) {
@@ -373,6 +405,20 @@ void AddRepeatingTitlesAccount(Catalogue& c) {
   b.Finish();
 }
 
+// Three thousand articles with four pictures each, for the memory of the e-books at scale.
+void AddManyArticlesAccount(Catalogue& c) {
+  AccountBuilder b(c, "23000", "三千篇");
+  const std::array<Text, 6> categories = {G("生活"), G("随笔"), G("旅行"),
+                                          G("工作"), G("读书"), G("杂记")};
+  const FileKind kinds[4] = {FileKind::Jpeg, FileKind::Gif, FileKind::Png, FileKind::Jpeg};
+  for (int i = 1; i <= 3000; ++i) {
+    b.AddArticle(G("三千篇之") + Number(i), categories[i % categories.size()],
+                 PublishTime(i, 6 * 60 + i % 900));
+    for (FileKind kind : kinds) b.AddPicture(kind);
+  }
+  b.Finish();
+}
+
 // Twenty thousand small photos, for the memory of a photo download at scale.
 void AddManyPhotosAccount(Catalogue& c) {
   AccountBuilder b(c, "20500", "万张相片");
@@ -394,6 +440,7 @@ Catalogue BuildCatalogue() {
   AddTrickyAccount(c);
   AddLinkNamesAccount(c);
   AddChangingAlbumAccount(c);
+  AddOldEditorAccount(c);
   AddStrayBytesAccount(c);
   AddCountAccount(c, "20015", "十五篇", 15, {15}, {{"风景", 15}});
   // Two full title-list pages; article 16 (first of page 2) holds two players.
@@ -404,6 +451,7 @@ Catalogue BuildCatalogue() {
   AddPhotoAccount(c);
   AddRepeatingTitlesAccount(c);
   AddManyPhotosAccount(c);
+  AddManyArticlesAccount(c);
   c.files["/ac/b.gif"] = FileKind::Gif;
   return c;
 }
@@ -681,8 +729,13 @@ Text ArticleBody(const Account& account, const Article& article, const std::stri
   body += "<p>" + G("日志 ") + article.blogId + G(" 的正文，第一段。") + "</p>\r\n";
   body += article.prose;
   for (std::size_t k = 0; k < article.pictures.size(); ++k) {
-    body += "<p><img src=\"" + baseUrl + article.pictures[k] + "\" border=\"0\" alt=\"" +
-            G("图片") + "\" /></p>\r\n";
+    const std::string url = baseUrl + article.pictures[k];
+    if (!article.oldTags)
+      body += "<p><img src=\"" + url + "\" border=\"0\" alt=\"" + G("图片") + "\" /></p>\r\n";
+    else if (k % 2 == 0)
+      body += "<P><IMG SRC=" + url + " border=0></P>\r\n";
+    else
+      body += "<p><img src=\"" + url + "\" alt=\"" + G("图片") + "\"></p>\r\n";
     body += "<p>" + G("第 ") + std::to_string(k + 1) + G(" 张图的说明。") + "</p>\r\n";
   }
   for (const std::string& video : article.videos) {

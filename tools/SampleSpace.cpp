@@ -26,6 +26,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kChunk = 64 * 1024;
 constexpr std::size_t kHugeBytes = std::size_t(1) << 30;
 constexpr auto kStallLimit = std::chrono::seconds(120);
+// Never silent for long, yet slower than any line: a body of a few hundred bytes takes minutes.
+constexpr auto kTrickleGap = std::chrono::milliseconds(250);
 
 const char* const kTextHtml = "text/html; charset=gbk";
 const char* const kScript = "application/x-javascript; charset=gbk";
@@ -223,6 +225,17 @@ struct SampleSpace::Impl {
         });
   }
 
+  void SendTrickle(httplib::Response& res, Answer answer) {
+    res.status = answer.status;
+    auto body = std::make_shared<std::string>(std::move(answer.body));
+    res.set_content_provider(
+        body->size(), answer.contentType,
+        [this, body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+          if (stopping || !sink.write(body->data() + offset, 1)) return false;
+          return Pause(kTrickleGap);
+        });
+  }
+
   void SendThrottled(httplib::Response& res, int status) {
     res.status = status;
     if (const int seconds = retryAfterSeconds; seconds >= 0)
@@ -273,6 +286,7 @@ struct SampleSpace::Impl {
         res.status = 200;
         res.set_content("sample space: a plain answer without any marker\r\n", kTextHtml);
         return;
+      case Fault::Trickle: SendTrickle(res, Route(req)); return;
       case Fault::None: break;
     }
     if (req.path.starts_with("/large/")) {

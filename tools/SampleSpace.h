@@ -31,6 +31,7 @@ enum class Fault {
   TooManyRequests,  // status 429 with a Retry-After header (see SetRetryAfter)
   Unavailable,      // status 503 with a Retry-After header
   PlainText,        // status 200 with a short plain text of no marker, tag or entry at all
+  Trickle,          // the normal answer, announced whole and sent one byte every quarter second
 };
 
 struct SampleOptions {
@@ -68,6 +69,10 @@ struct Article {
   // Markup of the article's own after its first paragraph (GBK), as an editor writes it; most
   // articles have none.
   Text prose;
+  // Picture tags as the editors of the early years wrote them: the even ones <IMG SRC=...> in
+  // capitals without quotes, the odd ones <img src="..."> closed by a plain '>'. Otherwise every
+  // tag is <img src="..." ... />.
+  bool oldTags = false;
 };
 
 struct Account {
@@ -93,6 +98,9 @@ struct Account {
 //          line breaks, a table, a list, hidden text, a script)
 //   20003  album and photo names that mean something in a link ('#', '?', '%', quotes, '&',
 //          '<', blanks), all of them good file names; no articles
+//   20005  pages of an old editor: picture tags written <IMG SRC=...> and <img src="..."> closed
+//          by '>', the title 甲&乙<丙, and prose of 300 and of 20 000 unclosed <FONT> lines, each
+//          line nested in the one before; no albums
 //   20004  an album that changes between two listings: 会变的相册 lists four photos all named 照片
 //          (files 照片1.jpg .. 照片4.jpg) the first time and, from the second request of its photo
 //          list on, only the fourth, first and third, in that order, so 照片1.jpg and 照片2.jpg
@@ -108,6 +116,8 @@ struct Account {
 //          generated from its path; no articles
 //   20020  20 articles whose title list answers its first page whatever the offset
 //   20500  20 000 small photos in forty albums of 500; no articles
+//   23000  3000 articles with 4 pictures each (12 000 pictures), for the memory of the e-books;
+//          no albums
 // Videos are served under /video/<qq>/<blogid>_<k>.flv (k from 0 in player order): a three-second
 // clip that plays, MP4 for k = 0 (whatever the name says) and FLV for the others.
 // Below: the accounts and one of them by QQ number. A number that is

@@ -2,10 +2,10 @@
 //                    [--fault PREFIX=KIND[:TIMES]]...
 // Serves the sample space on 127.0.0.1 until SIGINT or SIGTERM. The first line of standard
 // output is the port (useful with --port 0, which picks a free one). KIND is one of 404, cut,
-// stall, zero, huge, plain, 429, 503 (the last two with a Retry-After of --retry-after seconds, 1
-// by default); PREFIX is matched against the path and query of every request. With :TIMES only the
-// first TIMES matching requests get the fault. A file of any size is served streamed at
-// /large/BYTES.
+// stall, zero, huge, plain, trickle, 429, 503 (the last two with a Retry-After of --retry-after
+// seconds, 1 by default); PREFIX is matched against the path and query of every request. With
+// :TIMES only the first TIMES matching requests get the fault. A file of any size is served
+// streamed at /large/BYTES.
 
 #include <pthread.h>
 #include <csignal>
@@ -25,7 +25,7 @@ int Usage() {
                "usage: qzone-sample-space --port N [--latency MS] [--bandwidth BYTES_PER_S]\n"
                "                          [--retry-after S]\n"
                "                          [--fault "
-               "PREFIX=404|cut|stall|zero|huge|plain|429|503[:TIMES]]...\n");
+               "PREFIX=404|cut|stall|zero|huge|plain|trickle|429|503[:TIMES]]...\n");
   return 2;
 }
 
@@ -50,9 +50,9 @@ bool ReadFault(const std::string& text, FaultOption& fault) {
   }
   using sample::Fault;
   const std::pair<const char*, Fault> kinds[] = {
-      {"404", Fault::NotFound404},     {"cut", Fault::CutMidBody}, {"stall", Fault::Stall},
-      {"zero", Fault::ZeroByteInText}, {"huge", Fault::Huge},      {"429", Fault::TooManyRequests},
-      {"503", Fault::Unavailable},     {"plain", Fault::PlainText}};
+      {"404", Fault::NotFound404},     {"cut", Fault::CutMidBody},  {"stall", Fault::Stall},
+      {"zero", Fault::ZeroByteInText}, {"huge", Fault::Huge},       {"429", Fault::TooManyRequests},
+      {"503", Fault::Unavailable},     {"plain", Fault::PlainText}, {"trickle", Fault::Trickle}};
   for (const auto& [name, f] : kinds) {
     if (kind == name) {
       fault = {text.substr(0, eq), f, times};

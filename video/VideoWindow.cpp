@@ -1,8 +1,5 @@
 #include "video/VideoWindow.h"
 
-#include <algorithm>
-#include <filesystem>
-
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QTimer>
@@ -10,6 +7,7 @@
 #include "jobs/ArchiveMessages.h"
 #include "jobs/ArchivePlan.h"
 #include "jobs/Catalogue.h"
+#include "platform/CacheFolder.h"
 #include "platform/FileSystem.h"
 #include "text/ArchiveText.h"
 #include "ui_VideoWindow.h"
@@ -32,21 +30,6 @@ constexpr int kOuterTop = 50;
 void AddItem(QListWidget* list, const Text& text) {
   auto* item = new QListWidgetItem(ToQString(text), list);
   item->setData(Qt::UserRole, QByteArray::fromStdString(text));
-}
-
-// Whether the file at path really lies in folder: a link inside the cache folder may lead to a
-// folder of someone else's.
-bool LiesIn(const Text& path, const Text& folder) {
-  const auto file = files::NativePath(path);
-  const auto base = files::NativePath(folder);
-  if (!file || !base) return false;
-  std::error_code ec;
-  const std::filesystem::path real = std::filesystem::canonical(*file, ec);
-  if (ec) return false;
-  const std::filesystem::path root = std::filesystem::canonical(*base, ec);
-  if (ec) return false;
-  const auto [end, _] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
-  return end == root.end();
 }
 
 Text ItemText(QListWidget* list, int i) {
@@ -87,14 +70,17 @@ QListWidget* VideoWindow::PathList() const { return paths_; }
 void VideoWindow::PrepareVideoWindow() {
   titleLabel_->setText(ToQString(VideoTitle()));
   // The cache folder is this program's own, so emptying it touches no other program's files.
-  BrowserCacheFolder() = ProgramVideoCacheFolder();
+  // One that is not (see ProgramVideoCacheFolder) is neither scanned nor emptied; the player box
+  // says why.
+  BrowserCacheFolder() = ProgramVideoCacheFolder().value_or(Text());
   PlayerBox()->SetCacheFolder(BrowserCacheFolder());
   ScanCacheFolder(BrowserCacheFolder());
   for (int i = 0; i < names_->count(); ++i) {
     names_->setCurrentRow(i);
     const Text path = ItemText(paths_, names_->currentRow());
-    // A file a player is still writing stays.
-    if (!CacheFileBeingWritten(path) && LiesIn(path, BrowserCacheFolder())) files::DeleteFile(path);
+    // A file a player is still writing stays; a link inside the folder may lead to a folder of
+    // someone else's, and nothing is deleted through it.
+    if (!CacheFileBeingWritten(path)) DeleteCachedFile(BrowserCacheFolder(), path);
   }
   names_->clear();
   paths_->clear();
@@ -111,6 +97,7 @@ void VideoWindow::RescanCache() {
 }
 
 void VideoWindow::ScanCacheFolder(Text& folder) {
+  if (folder.empty()) return;  // no cache folder of the program's own
   scanning_ = true;
   std::vector<CachedVideo> found;
   // The window paints at every folder; user input is handled only once the window is shown

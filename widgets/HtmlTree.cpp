@@ -4,6 +4,7 @@
 #include <libxml/HTMLtree.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 
 #include "platform/Gbk.h"
@@ -28,6 +29,82 @@ std::string WithLineFeeds(std::string_view text) {
   return out;
 }
 
+// Nesting past this depth is flattened, as Chromium's parser stops nesting at 512 levels: every
+// reader of the tree may then walk it by recursion without a hostile page driving it into a
+// stack overflow.
+constexpr int kMaxDepth = 512;
+
+bool Among(std::string_view name, std::initializer_list<std::string_view> names) {
+  for (std::string_view n : names)
+    if (n == name) return true;
+  return false;
+}
+
+// Whether a browser shows nothing of the element's content.
+bool HidesContent(const xmlNode* n) {
+  if (Among(NameOf(n), {"head", "script", "style", "noscript", "template", "title", "noembed",
+                        "noframes", "frameset", "datalist", "select", "textarea", "iframe"}) ||
+      HasAttribute(n, "hidden"))
+    return true;
+  std::string style;
+  for (char c : AttributeOf(n, "style"))
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+      style += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return style.find("display:none") != std::string::npos;
+}
+
+// Makes every descendant of `top` a child of it, in document order: an element among them stays
+// in its place, empty, and what it held follows it. Content that would not be shown goes with
+// its element. Every word that shows stays, in its order.
+void Flatten(xmlNode* top) {
+  for (xmlNode* c = top->children; c;) {
+    xmlNode* next = c->next;
+    if (c->type == XML_ELEMENT_NODE && c->children) {
+      if (HidesContent(c)) {
+        xmlUnlinkNode(c);
+        xmlFreeNode(c);  // libxml2 frees a subtree without recursion
+        c = next;
+        continue;
+      }
+      xmlNode* last = c;
+      for (xmlNode* k = c->children; k;) {
+        xmlNode* following = k->next;
+        // Adjacent texts are merged: the node returned holds k's text.
+        last = xmlAddNextSibling(last, k);
+        k = following;
+      }
+      next = c->next;
+    }
+    c = next;
+  }
+}
+
+// No element of the document lies deeper than kMaxDepth + 1; walked without recursion. Whether
+// anything had to be flattened.
+bool LimitDepth(xmlDoc* document) {
+  bool flattened = false;
+  auto* const top = reinterpret_cast<xmlNode*>(document);
+  xmlNode* n = document->children;
+  int depth = 1;
+  while (n) {
+    if (n->type == XML_ELEMENT_NODE && n->children) {
+      if (depth < kMaxDepth) {
+        n = n->children;
+        ++depth;
+        continue;
+      }
+      Flatten(n);  // its children are all leaves now
+      flattened = true;
+    }
+    while (n != top && !n->next) {
+      n = n->parent;
+      --depth;
+    }
+    n = n == top ? nullptr : n->next;
+  }
+  return flattened;
+}
+
 }  // namespace
 
 HtmlTree::HtmlTree(std::string_view utf8Markup) {
@@ -39,9 +116,13 @@ HtmlTree::HtmlTree(std::string_view utf8Markup) {
   xmlSetStructuredErrorFunc(nullptr, NoStructuredMessages);
   const std::string markup = WithLineFeeds(utf8Markup);
   // Blanks are kept (no HTML_PARSE_NOBLANKS): a blank between two pictures is text a browser shows.
+  // Without the huge option (HTML_PARSE_HUGE in later libxml2) the parser stops at 256 levels of
+  // nesting and drops the rest of the page: an old editor's page of unclosed <font> tags loses
+  // its end.
   document_.reset(htmlReadMemory(markup.data(), static_cast<int>(markup.size()), nullptr, "UTF-8",
                                  HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                                     HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC));
+                                     HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC | XML_PARSE_HUGE));
+  if (document_) flattened_ = LimitDepth(document_.get());
 }
 
 void HtmlTree::FreeDocument::operator()(xmlDoc* document) const { xmlFreeDoc(document); }

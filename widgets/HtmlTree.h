@@ -2,7 +2,9 @@
 // A page's markup as a tree, read by libxml2's HTML parser, for what needs the page as a browser
 // reads it: the document reader's visible text and the EPUB's XHTML. Carriage returns become line
 // feeds first, as a browser's parser makes them; broken markup gives the tree the parser recovers.
-// No Qt.
+// Every word is kept however deep the markup nests; past 512 levels the elements stand side by
+// side instead of inside each other (what they held following them), so that no tree is deeper
+// than that and a reader may walk it by recursion. No Qt.
 
 #include <libxml/tree.h>
 
@@ -16,12 +18,15 @@ class HtmlTree {
 
   // The root element (html); nullptr when the markup gave none.
   const xmlNode* Root() const;
+  // Whether the markup nested past 512 levels, and the tree stands flattened there.
+  bool Flattened() const { return flattened_; }
 
  private:
   struct FreeDocument {
     void operator()(xmlDoc* document) const;
   };
   std::unique_ptr<xmlDoc, FreeDocument> document_;
+  bool flattened_ = false;
 };
 
 // A saved page as its file holds it (GBK): a byte that is not GBK costs one replacement character,

@@ -9,11 +9,9 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPointer>
-#include <QThreadPool>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVersionNumber>
-#include <QtConcurrent>
 #include <mutex>
 #include <set>
 
@@ -247,7 +245,16 @@ void VideoPlayerBox::SetAddress(const Text& address) {
     ShowNote(QString());
     return;
   }
-  if (cacheFolder_.empty()) cacheFolder_ = ProgramVideoCacheFolder();
+  if (cacheFolder_.empty()) {
+    std::string whyNot;
+    cacheFolder_ = ProgramVideoCacheFolder(&whyNot).value_or(Text());
+    if (cacheFolder_.empty()) {
+      ShowNote(QStringLiteral("视频无法缓存：%1").arg(QString::fromStdString(whyNot)));
+      ended_ = true;
+      emit Cached(false);
+      return;
+    }
+  }
 
   auto stream = std::make_shared<Stream>();
   DownloadRequest request;
@@ -273,21 +280,20 @@ void VideoPlayerBox::SetAddress(const Text& address) {
     return Text();
   };
   stream_ = stream;
-  auto* watcher = new QFutureWatcher<DownloadOutcome>(this);
-  watcher_ = watcher;
-  connect(watcher, &QFutureWatcher<DownloadOutcome>::finished, this, [this, watcher] {
-    if (watcher != watcher_) return;
-    outcome_ = watcher->result();
-    TakeOutcome();
-  });
-  QFuture<DownloadOutcome> streamed = Downloads().Stream(std::move(request), stream->stop);
   // The file counts as being written until the stream's worker has let go of it.
-  watcher->setFuture(streamed.then(QtFuture::Launch::Sync, [stream](DownloadOutcome outcome) {
+  const DownloadFuture streamed = Downloads().Stream(std::move(request), stream->stop, [stream] {
     std::lock_guard<std::mutex> lock(WritingMutex());
     Forget(stream->path);
     stream->running = false;
-    return outcome;
-  }));
+  });
+  auto* watcher = new QFutureWatcher<void>(this);
+  watcher_ = watcher;
+  connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, streamed] {
+    if (watcher != watcher_) return;
+    outcome_ = streamed.result();
+    TakeOutcome();
+  });
+  watcher->setFuture(streamed.Finished());
   ShowNote(QStringLiteral("正在加载视频…"));
 }
 

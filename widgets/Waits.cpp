@@ -14,27 +14,25 @@ QEventLoop::ProcessEventsFlags WaitEvents() {
 
 void KeepWindowPainted() { QCoreApplication::processEvents(WaitEvents()); }
 
-void WaitForDownloads(std::vector<QFuture<DownloadOutcome>>& futures, JobStatus& status,
-                      DownloadTally& tally,
+void WaitForDownloads(std::vector<DownloadFuture>& futures, JobStatus& status, DownloadTally& tally,
                       const std::function<void(std::size_t, const DownloadOutcome&)>& done) {
   const int total = static_cast<int>(futures.size());
   int finished = 0;  // what a stop cancelled is no progress
   for (std::size_t i = 0; i < futures.size(); ++i) {
     WaitWhilePainting(futures[i]);
-    const DownloadOutcome outcome = futures[i].result();
+    const DownloadOutcome& outcome = futures[i].result();
     tally.Add(outcome);
     if (done) done(i, outcome);
     if (outcome.status != DownloadStatus::Stopped) status.Progress(++finished, total);
   }
 }
 
-void RunDownloads(std::size_t count,
-                  const std::function<QFuture<DownloadOutcome>(std::size_t)>& submit,
+void RunDownloads(std::size_t count, const std::function<DownloadFuture(std::size_t)>& submit,
                   JobStatus& status, DownloadTally& tally,
                   const std::function<void(std::size_t, const DownloadOutcome&)>& done) {
   // Enough ahead to keep every worker busy while the oldest is waited for.
   const std::size_t ahead = static_cast<std::size_t>(4 * std::max(1, Limits().parallelRequests));
-  std::deque<QFuture<DownloadOutcome>> running;
+  std::deque<DownloadFuture> running;
   std::size_t submitted = 0;
   std::size_t next = 0;  // the one waited for
   const int total = static_cast<int>(count);

@@ -5,13 +5,16 @@
 
 #include <QEventLoop>
 #include <QFuture>
+#include <QFutureInterface>
 #include <QFutureWatcher>
-#include <QtConcurrent>
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "net/Download.h"
+#include "net/Engine.h"
 
 class JobStatus;
 
@@ -32,27 +35,39 @@ void WaitWhilePainting(const QFuture<T>& future) {
   if (!future.isFinished()) loop.exec(WaitEvents());
 }
 
-// Runs `work` on a worker thread and returns its result; the window keeps painting meanwhile.
-// `work` must not touch a widget.
-template <class F>
-auto RunWhilePainting(F work) -> decltype(work()) {
-  auto future = QtConcurrent::run(std::move(work));
-  WaitWhilePainting(future);
-  return future.result();
+// Waits for a request of the engine while the window keeps painting.
+inline void WaitWhilePainting(const DownloadFuture& download) {
+  if (!download.isFinished()) WaitWhilePainting(download.Finished());
 }
 
-// Waits for every future in order while the window keeps painting, shows "what k/N" on the status
-// bar as they end (k counts what the stop did not cancel), calls `done` (on the user-interface
-// thread) with each outcome's index and adds it to the tally.
+// Runs `work` on a thread of its own and returns its result; the window keeps painting
+// meanwhile. `work` must not touch a widget. The result is taken once the thread is joined.
+template <class F>
+auto RunWhilePainting(F work) -> decltype(work()) {
+  std::optional<decltype(work())> result;
+  QFutureInterface<void> done;
+  done.reportStarted();
+  const QFuture<void> watched = done.future();
+  std::thread worker([&result, &done, &work] {
+    result.emplace(work());
+    done.reportFinished();
+  });
+  WaitWhilePainting(watched);
+  worker.join();
+  return std::move(*result);
+}
+
+// Waits for every download in order while the window keeps painting, shows "what k/N" on the
+// status bar as they end (k counts what the stop did not cancel), calls `done` (on the
+// user-interface thread) with each outcome's index and adds it to the tally.
 void WaitForDownloads(
-    std::vector<QFuture<DownloadOutcome>>& futures, JobStatus& status, DownloadTally& tally,
+    std::vector<DownloadFuture>& futures, JobStatus& status, DownloadTally& tally,
     const std::function<void(std::size_t, const DownloadOutcome&)>& done = nullptr);
 
 // The same for `count` downloads submitted a few at a time, so that memory stays flat however
 // many there are: `submit(i)` is called for i in order, a few ahead of the one waited for. Once the
 // job is stopped nothing more is submitted; what was not is counted as stopped in the tally at
 // once, without a call of `done`.
-void RunDownloads(std::size_t count,
-                  const std::function<QFuture<DownloadOutcome>(std::size_t)>& submit,
+void RunDownloads(std::size_t count, const std::function<DownloadFuture(std::size_t)>& submit,
                   JobStatus& status, DownloadTally& tally,
                   const std::function<void(std::size_t, const DownloadOutcome&)>& done = nullptr);

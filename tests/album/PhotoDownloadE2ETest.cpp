@@ -25,6 +25,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
 #include "support/ArchiveChecks.h"
+#include "support/ProxyEnvironment.h"
 #include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
 #include "support/TestOverride.h"
@@ -188,6 +189,41 @@ TEST_F(PhotoDownloadE2E, EveryPhotoOnceWithTheServersBytesThenTheMessageThenTheF
   EXPECT_EQ(desktop.opened, std::vector<QUrl>{AccountUrl()});
   EXPECT_TRUE(shown.contains(QStringLiteral("相片 57/57")));
   EXPECT_EQ(window.photoList->CurrentRow(), 56);
+}
+
+// A proxy address whose password curl cannot take apart (an '@' in it) is quoted whole in curl's
+// error. The password reaches neither the message nor any file of the account folder: the
+// gallery that lists each photo's reason, the file record, SHA256SUMS.
+TEST_F(PhotoDownloadE2E, AProxysPasswordReachesNoMessageAndNoFile) {
+  List("20001");
+  // The photos where a service on the web has them: reached through the proxy.
+  for (int r = 0; r < window.photoList->RowCount(); ++r)
+    window.photoList->SetCell(r, 4,
+                              ReplaceAll(window.photoList->Cell(r, 4), space.BaseUrl(),
+                                         "http://photos.example.invalid"));
+  ProxyEnvironment proxies;
+  proxies.Set("http_proxy", "http://alice:s3cr@t@proxy.corp:3128");
+  Limits().networkRetries = 0;
+  Download();
+  ASSERT_EQ(desktop.messages.size(), 2);
+  const std::string message = desktop.messages[1].toStdString();
+  EXPECT_NE(message.find("张相片未能保存"), std::string::npos) << message;
+  EXPECT_NE(message.find("'http://proxy.corp:3128'"), std::string::npos) << message;
+  EXPECT_EQ(message.find("alice"), std::string::npos) << message;
+  EXPECT_EQ(message.find("s3cr"), std::string::npos) << message;
+
+  const auto gallery = Read("相册目录.html");
+  ASSERT_TRUE(gallery.has_value());
+  EXPECT_NE(gallery->find("http://proxy.corp:3128"), std::string::npos);
+  int checked = 0;
+  for (const std::string& file : FilesUnder(tmp.path())) {
+    std::ifstream in(tmp.path().toStdString() + "/" + file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(bytes.find("alice"), std::string::npos) << file;
+    EXPECT_EQ(bytes.find("s3cr"), std::string::npos) << file;
+    ++checked;
+  }
+  EXPECT_GE(checked, 3) << "the gallery, the file record and SHA256SUMS";
 }
 
 // The links of 相册目录.html to the photos, in the order the gallery shows them, decoded.

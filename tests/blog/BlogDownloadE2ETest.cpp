@@ -337,9 +337,11 @@ TEST_F(BlogDownloadE2E, HostileTitlesWriteNothingOutsideTheAccountFolder) {
     ASSERT_TRUE(utf8) << link;
     EXPECT_TRUE(fs::is_regular_file(AccountNative() / fs::path(*utf8))) << *utf8;
   }
+  // Every checked row is listed, its title as text of the page ('&', '"', '>' escaped).
   const std::string index = Read(G("目录.html")).value_or("");
   for (const sample::Article& a : account->articles)
-    EXPECT_NE(index.find(a.title), std::string::npos) << "every checked row is listed";
+    EXPECT_NE(index.find(">" + EscapeHtmlText(a.title) + "<"), std::string::npos)
+        << ToUtf8(a.title);
 }
 
 TEST_F(BlogDownloadE2E, ListedByTheCatalogueThenDownloaded) {

@@ -84,16 +84,28 @@ TEST(CutArticleBody, AgreesWithTheSampleArticlePages) {
   }
 }
 
-TEST(PictureAddresses, LowerCaseTagsUpToTheFirstSlashClose) {
+// Every picture tag whatever the case of its letters and however it closes, as the editors of
+// every time wrote them; its address is the first src attribute's value, quoted or not.
+TEST(PictureAddresses, EveryPictureTagWhateverItsCaseAndItsClose) {
   const Text body =
       "<p><img src=\"http://h/a.jpg\" border=\"0\" /></p>\r\n"
       "<IMG src=\"http://h/caps.jpg\" />\r\n"
-      "<img src=\"http://h/b.gif\">\r\n<p>text</p><br/>\r\n"  // closed by '>': runs on to "/>"
-      "<img alt=\"x\" src=\"http://h/a.jpg\" />"
-      "<img src=\"\" />";
+      "<img src=\"http://h/b.gif\">\r\n<p>text</p><br/>\r\n"  // closed by a plain '>'
+      "<P><IMG SRC=http://h/old.jpg border=0></P>\r\n"        // capitals, no quotes
+      "<Img\r\nalt='1 > 0' Src = 'http://h/single.png'>"      // '>' in a quoted value
+      "<img alt=\"x\" data-src=\"no\" src=\"http://h/a.jpg\" />"
+      "<img src=\"\" />"
+      "<image src=\"http://h/not-a-tag.jpg\"><imgx src=\"http://h/nor-this.jpg\">"
+      "<img alt=\"no address\">"
+      "<img src=http://h/last.jpg/>";
   EXPECT_EQ(PictureAddresses(body),
-            (std::vector<Text>{"http://h/a.jpg", "http://h/b.gif", "http://h/a.jpg", ""}));
+            (std::vector<Text>{"http://h/a.jpg", "http://h/caps.jpg", "http://h/b.gif",
+                               "http://h/old.jpg", "http://h/single.png", "http://h/a.jpg", "", "",
+                               "http://h/last.jpg/"}));
   EXPECT_TRUE(PictureAddresses(" ").empty());
+  // GBK bytes in and around the tag belong to their characters.
+  EXPECT_EQ(PictureAddresses(G("<p>图<IMG SRC=\"http://h/图.jpg\" alt=图>图</p>")),
+            std::vector<Text>{G("http://h/图.jpg")});
 }
 
 TEST(BuildBlogPage, HeadTitleBodyTail) {
@@ -101,6 +113,17 @@ TEST(BuildBlogPage, HeadTitleBodyTail) {
   const Text body = G("<p>正文</p>");
   EXPECT_EQ(BuildBlogPage(title, body, "index.html"),
             BlogPageHead() + title + "</div>" + body + "<p><p><p>" + BlogPageTail());
+  // The title is text of the page, whatever it holds; the body is the article's own markup.
+  EXPECT_EQ(BuildBlogPage(G("甲&乙<丙"), body, "index.html"),
+            BlogPageHead() + G("甲&amp;乙&lt;丙") + "</div>" + body + "<p><p><p>" + BlogPageTail());
+}
+
+TEST(EscapeHtmlText, MarkupBytesBecomeReferencesTheRestStays) {
+  EXPECT_EQ(EscapeHtmlText("<script>a&b</script> \"x\" 'y'"),
+            "&lt;script&gt;a&amp;b&lt;/script&gt; &quot;x&quot; &#39;y&#39;");
+  EXPECT_EQ(EscapeHtmlText(G("全角　空格 春游")), G("全角　空格 春游"));
+  EXPECT_EQ(EscapeHtmlText("\x81\x5C\x95\x7C"), "\x81\x5C\x95\x7C");
+  EXPECT_EQ(EscapeHtmlText(""), "");
 }
 
 TEST(BlogTemplates, PageHeadIsTheFixedText) {
@@ -164,10 +187,19 @@ TEST(BlogIndexRow, WorkedExampleWithQuotedLink) {
   EXPECT_EQ(BlogIndexRow("3", G("春游记"), G("生活"), "T"),
             G("<tr><td width=5%>3</td><td ><A target=\"_blank\" href=\"生活/春游记3.html\">春游记"
               "</a></td><td width=25%>生活</td><td width=25%>T</td></tr>\r\n"));
-  // The cells keep the title as it is; only the link is escaped.
+  // The cells keep the title's characters, escaped as text; the link is escaped as a link.
   EXPECT_EQ(BlogIndexRow("12", "a b", "c#d", "2013-01-01 10:00"),
             "<tr><td width=5%>12</td><td ><A target=\"_blank\" href=\"c%23d/a%20b12.html\">a b"
             "</a></td><td width=25%>c#d</td><td width=25%>2013-01-01 10:00</td></tr>\r\n");
+  EXPECT_EQ(
+      BlogIndexRow("1", G("甲&乙<丙"), "<b>", "t&"),
+      G("<tr><td width=5%>1</td><td ><A target=\"_blank\" href=\"%3Cb%3E/甲%26乙%3C丙1.html\">"
+        "甲&amp;乙&lt;丙</a></td><td width=25%>&lt;b&gt;</td><td width=25%>t&amp;</td>"
+        "</tr>\r\n"));
+  // Without a page: the title alone, escaped the same way.
+  EXPECT_EQ(BlogIndexRow("1", G("甲&乙<丙"), "", "t", ""),
+            G("<tr><td width=5%>1</td><td >甲&amp;乙&lt;丙</td><td width=25%></td>"
+              "<td width=25%>t</td></tr>\r\n"));
   EXPECT_EQ(BuildBlogIndex("R"), BlogIndexHead() + "R" + BlogIndexTail());
 }
 

@@ -663,15 +663,16 @@ class EpubE2E : public EbookE2E {
     for (const auto& [name, type] : mediaTypes) EXPECT_TRUE(entries.count(name)) << name;
 
     // The pages in the order of the CHM's contents, each once.
-    // Titles stand unescaped in the contents file, quotes and all: each Local value runs to the
-    // end of its entry.
+    // Titles stand as they are in the contents file but for a quotation mark, written &quot;.
     const std::string& contents = compiler.projectFiles[EbookContentsName()];
     std::vector<Text> locals;
     static constexpr std::string_view kLocal = "<param name=\"Local\" value=\"";
     for (std::size_t at = contents.find(kLocal); at != std::string::npos;
          at = contents.find(kLocal, at + 1)) {
       const std::size_t from = at + kLocal.size();
-      locals.push_back(contents.substr(from, contents.find("\"></OBJECT>", from) - from));
+      const std::size_t to = contents.find('"', from);
+      EXPECT_EQ(contents.substr(to, 11), "\"></OBJECT>") << "the value ends with its entry";
+      locals.push_back(ReplaceAll(contents.substr(from, to - from), "&quot;", "\""));
     }
     std::map<Text, int> articleOf;
     for (int i = 0; i < static_cast<int>(account->articles.size()); ++i) {

@@ -57,10 +57,11 @@ TEST(EbookContents, FolderEntriesFollowTheCategoryBytes) {
       {"letter case makes two folders",
        {{"1", "a", "Work", ""}, {"2", "b", "work", ""}},
        Folder("Work", "a", "Work\\a1.html") + Folder("work", "b", "work\\b2.html")},
-      // Titles go in unchanged, quotation marks and blanks included.
+      // Titles go in as the compiler reads them, blanks and '&' included; a quotation mark,
+      // which would end the value, as a reference.
       {"quote in a title",
-       {{"7", "引号\"标题\"", "杂 项", ""}},
-       Folder("杂 项", "引号\"标题\"", "杂 项\\引号\"标题\"7.html")},
+       {{"7", "引号\"标题\"&", "杂 项", ""}},
+       Folder("杂 项", "引号&quot;标题&quot;&", "杂 项\\引号&quot;标题&quot;&7.html")},
   };
   for (const Case& c : cases) {
     std::vector<EbookRow> rows;
@@ -80,6 +81,12 @@ TEST(EbookKeywordIndex, OneEntryPerRowInOrder) {
               "<LI><OBJECT TYPE=\"text/sitemap\"><PARAM NAME=\"Name\" VALUE=\"无类\"><PARAM "
               "NAME=\"Local\" VALUE=\"无类9.html\"></OBJECT>\r\n"
               "\r\n</UL></BODY></HTML>"));
+  // A quotation mark would end the value.
+  EXPECT_EQ(BuildEbookKeywordIndex({{"1", "a\"b", "", "t"}}),
+            "<HTML><HEAD>\r\n</HEAD><BODY><UL>\r\n"
+            "<LI><OBJECT TYPE=\"text/sitemap\"><PARAM NAME=\"Name\" VALUE=\"a&quot;b\"><PARAM "
+            "NAME=\"Local\" VALUE=\"a&quot;b1.html\"></OBJECT>\r\n"
+            "\r\n</UL></BODY></HTML>");
 }
 
 TEST(EbookStartPage, EveryRowLinkedLikeTheIndexPageWithoutTarget) {
@@ -92,6 +99,11 @@ TEST(EbookStartPage, EveryRowLinkedLikeTheIndexPageWithoutTarget) {
                   "<td width=25%></td><td width=25%>U</td></tr>\r\n") +
                 BlogIndexTail());
   EXPECT_EQ(BuildEbookStartPage({}), BlogIndexHead() + BlogIndexTail());
+  // The start page is a page: its texts are escaped as 目录.html's are.
+  EXPECT_EQ(
+      EbookStartRow({"1", G("甲&乙<丙"), "<b>", "t&"}),
+      G("<tr><td width=5%>1</td><td ><A href=\"%3Cb%3E/甲%26乙%3C丙1.html\">甲&amp;乙&lt;丙</a>"
+        "</td><td width=25%>&lt;b&gt;</td><td width=25%>t&amp;</td></tr>\r\n"));
 }
 
 TEST(CutNickname, WorkedExample) {

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -35,6 +37,11 @@ struct EngineProbe {
     return gate.NotBefore(host);
   }
   static HostGate& Gate(Engine& engine) { return engine.Gate(); }
+  // `leaving` runs in every request as it leaves the gate: its transfer is over, and what the
+  // request makes of it is still to come.
+  static void WhenLeaving(HostGate& gate, std::function<void()> leaving) {
+    gate.WhenLeaving(std::move(leaving));
+  }
 };
 
 namespace {
@@ -271,6 +278,28 @@ TEST_F(DownloadTest, ThrottledOnEveryTryIsReportedAndTheHostDropsToOne) {
   EXPECT_EQ(Read("file.jpg"), "earlier");
 }
 
+// However many good answers come, a host is never let more requests at once than the pool's size:
+// after a slow-down it grows back to the limit and no further.
+TEST(HostGateTest, AllowanceNeverGrowsPastTheParallelLimit) {
+  HostGate gate(3);
+  const std::string host = "example.com:80";
+  ASSERT_TRUE(gate.Enter(host));
+  gate.Leave(host, true, 0ms);
+  EXPECT_EQ(EngineProbe::Allowed(gate, host), 1);
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_TRUE(gate.Enter(host));
+    gate.Leave(host, false, 0ms);
+  }
+  EXPECT_EQ(EngineProbe::Allowed(gate, host), 3);
+  // Three at once, and a fourth waits for one of them.
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(gate.Enter(host));
+  auto fourth = std::async(std::launch::async, [&] { return gate.Enter(host); });
+  EXPECT_EQ(fourth.wait_for(200ms), std::future_status::timeout);
+  gate.Leave(host, false, 0ms);
+  EXPECT_TRUE(fourth.get());
+  for (int i = 0; i < 3; ++i) gate.Leave(host, false, 0ms);
+}
+
 TEST(HostGateTest, HalvesOnThrottlingAndGrowsBackAfterGoodAnswers) {
   HostGate gate(6);
   const std::string host = "example.com:80";
@@ -393,15 +422,15 @@ TEST_F(DownloadTest, WriteFailureGivesTheSystemsReasonAndIsNotTriedAgain) {
 TEST_F(DownloadTest, EngineDownloadsAndTalliesInOrder) {
   space.SetFault("/pic/none", sample::Fault::NotFound404);
   Engine engine;
-  std::vector<QFuture<DownloadOutcome>> futures;
+  std::vector<DownloadFuture> futures;
   const std::vector<std::string> paths = {jpegPath, "/pic/none1.jpg", gifPath, "/pic/none2.jpg",
                                           jpegPath};
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const std::string name = "f" + std::to_string(i);
     futures.push_back(engine.Submit(Request(paths[i], name.c_str())));
   }
-  QFuture<DownloadOutcome> page = engine.Submit(PageRequest(space.Url(gifPath)));
-  QFuture<DownloadOutcome> failed =
+  DownloadFuture page = engine.Submit(PageRequest(space.Url(gifPath)));
+  DownloadFuture failed =
       engine.Submit(PageRequest("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/"));
 
   JobStatus status(nullptr, QStringLiteral("图片"));
@@ -424,6 +453,62 @@ TEST_F(DownloadTest, EngineDownloadsAndTalliesInOrder) {
   EXPECT_EQ(failed.result().status, DownloadStatus::ConnectFailed);
   EXPECT_EQ(EngineProbe::Allowed(EngineProbe::Gate(engine), HostOf(space.BaseUrl() + "/")),
             Limits().parallelRequests);
+}
+
+// A stop raised before the wait ends it at once; one raised during it wakes it; without a stop
+// the wait takes its time. Its wakes run once, at the stop or at once when it came already.
+TEST(StopSignalTest, WaitEndsAtOnceForAStopRaisedBeforeOrDuring) {
+  {
+    StopSignal stop;
+    stop.Stop();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(stop.WaitFor(10s));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  }
+  {
+    StopSignal stop;
+    std::thread stopper([&] {
+      std::this_thread::sleep_for(50ms);
+      stop.Stop();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(stop.WaitFor(10s));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    stopper.join();
+  }
+  {
+    StopSignal stop;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(stop.WaitFor(30ms));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
+  }
+  {
+    StopSignal stop;
+    int woken = 0, gone = 0;
+    {
+      const StopSignal::StopWake wake(&stop, [&] { ++woken; });
+      const StopSignal::StopWake removed(&stop, [&] { ++gone; });
+      (void)removed;
+    }
+    const StopSignal::StopWake kept(&stop, [&] { ++woken; });
+    stop.Stop();
+    stop.Stop();
+    const StopSignal::StopWake late(&stop, [&] { ++woken; });
+    EXPECT_EQ(woken, 2);  // the one kept at the stop, the late one at once
+    EXPECT_EQ(gone, 0);
+  }
+}
+
+// The digest of what was added so far may be asked for more than once, and more added after.
+TEST(Sha256Test, DigestAskedTwiceIsTheSameAndMoreMayFollow) {
+  Sha256 hash;
+  hash.Add("ab");
+  hash.Add("c");
+  const std::string abc = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+  EXPECT_EQ(hash.Hex(), abc);
+  EXPECT_EQ(hash.Hex(), abc);
+  hash.Add("def");
+  EXPECT_EQ(hash.Hex(), Sha256Hex("abcdef"));
 }
 
 TEST(DownloadTallyTest, MostCommonReasonFirstMetOnATie) {
@@ -473,7 +558,7 @@ TEST_F(DownloadTest, UnavailablePageWithRetryAfterHoldsItsHostBack) {
   space.SetRetryAfter(1);
   const std::string page = "/cgi-bin/blognew/blog_output_data?uin=20001&blogid=20001001";
   space.SetFault(page, sample::Fault::Unavailable, 1);
-  QFuture<DownloadOutcome> asked = engine.Submit(PageRequest(space.Url(page)));
+  DownloadFuture asked = engine.Submit(PageRequest(space.Url(page)));
   // Once the refusal has come, another request to the host waits for its time too.
   for (int i = 0; i < 2000 && space.CountRequests(page) == 0; ++i) std::this_thread::sleep_for(1ms);
   for (int i = 0; i < 2000 && EngineProbe::NotBefore(EngineProbe::Gate(engine),
@@ -481,7 +566,7 @@ TEST_F(DownloadTest, UnavailablePageWithRetryAfterHoldsItsHostBack) {
                                   std::chrono::steady_clock::time_point{};
        ++i)
     std::this_thread::sleep_for(1ms);
-  QFuture<DownloadOutcome> other = engine.Submit(Request(jpegPath));
+  DownloadFuture other = engine.Submit(Request(jpegPath));
   asked.waitForFinished();
   other.waitForFinished();
 
@@ -516,7 +601,7 @@ TEST_F(DownloadTest, StopEndsTheRequestAtEveryStage) {
     space.SetFault(jpegPath, sample::Fault::Stall, 1);
     auto stop = std::make_shared<StopSignal>();
     Engine engine;
-    QFuture<DownloadOutcome> running = engine.Submit(Request(jpegPath), stop);
+    DownloadFuture running = engine.Submit(Request(jpegPath), stop);
     for (int i = 0; i < 2000 && space.CountRequests(jpegPath) == 0; ++i)
       std::this_thread::sleep_for(1ms);
     const auto stopped = std::chrono::steady_clock::now();
@@ -533,7 +618,7 @@ TEST_F(DownloadTest, StopEndsTheRequestAtEveryStage) {
     space.SetFault(jpegPath, sample::Fault::CutMidBody, 1);
     auto stop = std::make_shared<StopSignal>();
     Engine engine;
-    QFuture<DownloadOutcome> running = engine.Submit(Request(jpegPath), stop);
+    DownloadFuture running = engine.Submit(Request(jpegPath), stop);
     for (int i = 0; i < 2000 && space.CountRequests(jpegPath) == 0; ++i)
       std::this_thread::sleep_for(1ms);
     std::this_thread::sleep_for(50ms);  // into the wait
@@ -546,12 +631,82 @@ TEST_F(DownloadTest, StopEndsTheRequestAtEveryStage) {
   }
 }
 
+// A request held back by a long Retry-After ends with its job's stop, at once and without ever
+// being sent.
+TEST_F(DownloadTest, StopEndsTheWaitForAThrottledHostAtOnce) {
+  Limits().throttleRetries = 0;
+  Limits().maxThrottleWait = 600s;
+  space.SetRetryAfter(30);
+  space.SetFault(jpegPath, sample::Fault::TooManyRequests, 1);
+  Engine engine;
+  auto stop = std::make_shared<StopSignal>();
+  ASSERT_EQ(engine.Submit(Request(jpegPath, "first.jpg"), stop).result().status,
+            DownloadStatus::Throttled);
+  space.ClearLog();
+  DownloadFuture held = engine.Submit(Request(jpegPath, "held.jpg"), stop);
+  // Nothing ends the wait but the stop: the host is held for half a minute.
+  std::this_thread::sleep_for(100ms);
+  ASSERT_FALSE(held.isFinished()) << static_cast<int>(held.result().status);
+  const auto stopped = std::chrono::steady_clock::now();
+  stop->Stop();
+  held.waitForFinished();
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, 1s);
+  EXPECT_EQ(held.result().status, DownloadStatus::Stopped);
+  EXPECT_EQ(held.result().attempts, 0);
+  EXPECT_TRUE(space.RequestLog().empty()) << "sent after the stop";
+  EXPECT_EQ(Entries(), std::set<std::string>{});
+}
+
+// A transfer whose last byte came before the stop is whole: it is put in place, hashed and counted
+// as saved, not as stopped.
+TEST_F(DownloadTest, TransferWholeBeforeTheStopIsSavedAndCounted) {
+  auto stop = std::make_shared<StopSignal>();
+  Engine engine;
+  // The stop comes right after the transfer has ended.
+  EngineProbe::WhenLeaving(EngineProbe::Gate(engine), [stop] { stop->Stop(); });
+  std::vector<DownloadFuture> futures{engine.Submit(Request(jpegPath), stop)};
+  JobStatus status(nullptr, QStringLiteral("图片"));
+  DownloadTally tally;
+  WaitForDownloads(futures, status, tally);
+  ASSERT_TRUE(stop->Stopped());
+  const DownloadOutcome& out = futures[0].result();
+  EXPECT_EQ(out.status, DownloadStatus::Saved) << out.reason;
+  EXPECT_EQ(out.savedPath, Target("file.jpg"));
+  EXPECT_EQ(out.sha256, Sha256Hex(*sample::FileBytes(jpegPath)));
+  EXPECT_EQ(Read("file.jpg"), sample::FileBytes(jpegPath));
+  EXPECT_EQ(Entries(), std::set<std::string>{"file.jpg"});
+  EXPECT_EQ(tally.Saved(), 1);
+  EXPECT_EQ(tally.Stopped(), 0);
+}
+
+// An answer that sends a byte now and then is never silent for the stall limit, yet would never
+// end: below the floor on the rate it is given up as a stall, pages and files alike.
+TEST_F(DownloadTest, TricklingAnswerIsGivenUpAsAStall) {
+  Limits().networkRetries = 0;
+  Limits().stallSeconds = 1;  // the trickle is never silent that long
+  Limits().lowSpeedBytesPerSecond = 100;
+  Limits().lowSpeedSeconds = 2;
+  const std::string page = "/cgi-bin/blognew/blog_output_data?uin=20001&blogid=20001001";
+  space.SetFault(jpegPath, sample::Fault::Trickle);
+  space.SetFault(page, sample::Fault::Trickle);
+  for (const DownloadRequest& request : {Request(jpegPath), PageRequest(space.Url(page))}) {
+    SCOPED_TRACE(request.address);
+    const auto start = std::chrono::steady_clock::now();
+    const DownloadOutcome out = DownloadFile(request);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_EQ(out.status, DownloadStatus::Stalled);
+    EXPECT_EQ(out.reason, "传输过慢（2 秒内平均每秒不到 100 字节）");
+    EXPECT_GT(out.received, 0);
+  }
+  EXPECT_EQ(Entries(), std::set<std::string>{});
+}
+
 // The engine's end stops what it still runs, streams included: the program does not wait for a
 // long transfer to end.
 TEST_F(DownloadTest, EngineEndsWithoutWaitingForItsTransfers) {
   space.SetBytesPerSecond(5000);  // the video takes ten seconds
   const std::string large = "/video/20001/20001003_0.flv";
-  std::vector<QFuture<DownloadOutcome>> running;
+  std::vector<DownloadFuture> running;
   const auto ended = [&] {
     Engine engine;
     running.push_back(engine.Stream(Request(large, "stream.bin")));
@@ -561,7 +716,7 @@ TEST_F(DownloadTest, EngineEndsWithoutWaitingForItsTransfers) {
     return std::chrono::steady_clock::now();
   }();
   EXPECT_LT(std::chrono::steady_clock::now() - ended, 2s);
-  for (QFuture<DownloadOutcome>& f : running) EXPECT_EQ(f.result().status, DownloadStatus::Stopped);
+  for (DownloadFuture& f : running) EXPECT_EQ(f.result().status, DownloadStatus::Stopped);
   EXPECT_EQ(Entries(), std::set<std::string>{}) << "no partial file";
 }
 

@@ -144,6 +144,14 @@ class PageFetchTest : public ::testing::Test {
     server_.Get("/target", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("arrived", "text/plain");
     });
+    // A redirect with a page of its own, which no one takes; and one that never ends.
+    server_.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 302;
+      res.set_header("Location", "/target");
+      res.set_content("<html>this page has moved</html>", "text/html");
+    });
+    server_.Get("/loop",
+                [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
     server_.Get("/size/(\\d+)", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(PatternBody(std::stoul(req.matches[1]), 3), "application/octet-stream");
     });
@@ -483,6 +491,45 @@ TEST_F(PageFetchTest, CheckedFetchSaysHowItEnded) {
   FetchResult large = FetchBytesChecked(Url("/big"));
   EXPECT_EQ(large.status, FetchStatus::TooLarge);
   EXPECT_EQ(large.reason, "文件过大（超过 1024 字节）");
+}
+
+// Redirects are followed one request after the other, up to curl's twenty: only the final
+// answer's body is the caller's, and an endless chain is a failure.
+TEST_F(PageFetchTest, RedirectsAreFollowedAndOnlyTheFinalBodyTaken) {
+  FetchResult moved = FetchBytesChecked(Url("/moved"));
+  EXPECT_TRUE(moved.complete) << moved.reason;
+  EXPECT_EQ(moved.httpStatus, 200);
+  EXPECT_EQ(moved.body, "arrived");
+  EXPECT_EQ(moved.received, 7);
+  EXPECT_EQ(moved.expected, 7);
+
+  const int before = Hits();
+  FetchResult loop = FetchBytesChecked(Url("/loop"));
+  EXPECT_FALSE(loop.complete);
+  EXPECT_EQ(Hits() - before, 21);
+}
+
+// A stop that comes after the body's last byte, before the transfer is wound up, comes too late:
+// the body is whole and the transfer complete.
+TEST_F(PageFetchTest, StopAfterTheLastByteKeepsTheWholeBody) {
+  StopSignal stop;
+  std::string got;
+  long long declared = -1;
+  FetchStream stream;
+  stream.stop = &stop;
+  stream.begin = [&](int, long long length) {
+    declared = length;
+    return true;
+  };
+  stream.write = [&](std::string_view piece) {
+    got.append(piece);
+    if (static_cast<long long>(got.size()) == declared) stop.Stop();
+    return true;
+  };
+  const FetchResult r = FetchStreamed(Url("/big"), stream);
+  EXPECT_TRUE(stop.Stopped());
+  EXPECT_EQ(r.status, FetchStatus::Complete) << r.reason;
+  EXPECT_TRUE(got == PatternBody(3u << 20, 1));
 }
 
 // A streamed body goes to the caller in order; the caller can refuse it before and during.

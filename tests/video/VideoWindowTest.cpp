@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -189,6 +190,50 @@ TEST_F(VideoWindowTest, OpeningEmptiesOnlyTheVideoFilesOfTheProgramsOwnCacheFold
   EXPECT_TRUE(fs::exists(root_ / "elsewhere.flv"));
   EXPECT_EQ(window_->NameList()->count(), 0);
   EXPECT_EQ(window_->PathList()->count(), 0);
+}
+
+// Where the user's cache directory has no GBK name the program's folder lies in the temporary
+// folder. Another user who put a link there first (to a folder of this user's with videos in it)
+// gets nothing: the folder is refused, nothing behind the link is listed or deleted, and the
+// player says why it cannot cache.
+TEST_F(VideoWindowTest, PlantedLinkInTheTemporaryFolderIsRefusedWithNothingDeleted) {
+  const QString ownName = QCoreApplication::applicationName();
+  QCoreApplication::setApplicationName(ownName + QStringLiteral("_ß"));
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string oldTmpdir = tmpdir ? tmpdir : "";
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string oldRuntime = runtime ? runtime : "";
+  ::setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
+  ::unsetenv("XDG_RUNTIME_DIR");
+  fs::create_directory(root_ / "tmp");
+  WriteBytes(root_ / "victim" / "video-cache" / "mine[1].flv", "a video of the user's");
+  WriteBytes(root_ / "victim" / "video-cache" / "sub" / "more[1].mp4", "another");
+  fs::create_directory_symlink(root_ / "victim",
+                               root_ / "tmp" / ("qzone-downloader-" + std::to_string(::geteuid())));
+
+  VideoAddress() = "http://127.0.0.1:1/video/20001/20001003_0.flv";
+  window_ = std::make_unique<VideoWindow>(nullptr);
+  window_->RescanCache();
+  const QString note = window_->PlayerBox()->Note();
+  window_.reset();
+  QCoreApplication::setApplicationName(ownName);
+  if (tmpdir)
+    ::setenv("TMPDIR", oldTmpdir.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  if (runtime) ::setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
+
+  EXPECT_TRUE(BrowserCacheFolder().empty());
+  EXPECT_TRUE(fs::exists(root_ / "victim" / "video-cache" / "mine[1].flv"));
+  EXPECT_TRUE(fs::exists(root_ / "victim" / "video-cache" / "sub" / "more[1].mp4"));
+  EXPECT_TRUE(note.startsWith(QStringLiteral("视频无法缓存："))) << note.toStdString();
+  EXPECT_TRUE(note.contains(QStringLiteral("符号链接"))) << note.toStdString();
+  int entries = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root_ / "victim")) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 4) << "nothing was streamed into it either";
 }
 
 TEST_F(VideoWindowTest, ScanListsDisplayNamesKindByKindThenSubfolders) {

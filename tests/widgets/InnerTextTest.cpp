@@ -3,6 +3,7 @@
 // GBK text the export writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/Gbk.h"
@@ -44,6 +45,46 @@ TEST(InnerText, OfASavedPage) {
   EXPECT_EQ(PageInnerText(ToGbk(page)),
             "『返回目录』\n\n\n\n\n全角　空格\n\n　　第一段，\xC2\xA0\xC2\xA0两个不换行空格。\n\n"
             "全文完。\n\n砚溪QQ空间下载器");
+}
+
+// Markup nested deeper than a browser nests it (an old editor's unclosed tags, or a hostile page)
+// keeps every word that shows, in its order; past 512 levels the tree stands flattened, so no
+// reader's recursion goes deeper, and what is not shown stays out.
+TEST(InnerText, DeepNestingKeepsEveryShownWordInOrder) {
+  for (int depth : {300, 600, 20000}) {
+    SCOPED_TRACE(depth);
+    std::string markup = "<html><body><div>";
+    for (int i = 1; i <= depth; ++i) markup += "<span>w" + std::to_string(i) + " ";
+    markup +=
+        "<script>hidden()</script><span style=\"display: none\"><b>gone</b></span>"
+        "<p>end</p>";
+    const HtmlTree tree(markup);
+    EXPECT_EQ(tree.Flattened(), depth > 510);
+    int deepest = 0;
+    for (const xmlNode* n = tree.Root(); n;) {
+      int d = 0;
+      for (const xmlNode* p = n; p; p = p->parent) ++d;
+      deepest = std::max(deepest, d);
+      if (n->children) {
+        n = n->children;
+        continue;
+      }
+      while (n && !n->next) n = n->parent;
+      if (n) n = n->next;
+    }
+    EXPECT_LE(deepest, 520);
+    const std::string text = InnerText(tree.Root());
+    std::size_t at = 0;
+    for (int i = 1; i <= depth; ++i) {
+      // A blank ends each word but the last, whose blank collapses before the paragraph.
+      const std::size_t next = text.find("w" + std::to_string(i) + (i < depth ? " " : "\n"), at);
+      ASSERT_NE(next, std::string::npos) << "w" << i;
+      at = next;
+    }
+    EXPECT_TRUE(text.ends_with("\n\nend")) << text.substr(text.size() - 40);
+    EXPECT_EQ(text.find("hidden"), std::string::npos);
+    EXPECT_EQ(text.find("gone"), std::string::npos);
+  }
 }
 
 TEST(InnerText, NoMarkupGivesNoText) {

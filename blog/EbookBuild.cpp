@@ -180,20 +180,42 @@ QString Build(const BlogControls& c, const Text& folder, JobStatus& status, Cata
 
   status.Show(QStringLiteral("编译电子书…"));
   // Compile returns when the compiler has ended (or was ended by the stop).
-  catalogue.WillReplace(job.target);
-  const ChmOutcome outcome = Compiler().Compile(job);
-  if (outcome.status == ChmOutcome::Status::Written)
-    catalogue.EnterAsItLies(job.target, {Text(), kinds::kChm, {}, {}, {}});
+  // The compiler and the EPUB write temporaries beside their books, which the catalogue then
+  // puts in place: a stop or a kill never leaves half a book, nor SHA256SUMS vouching for an old
+  // one.
+  const Text chmPath = job.target;
+  job.target = files::TemporaryNameBeside(chmPath).value_or(chmPath);
+  ChmOutcome outcome = Compiler().Compile(job);
+  if (outcome.status == ChmOutcome::Status::Written) {
+    const files::WriteResult placed =
+        catalogue.PlaceWritten(job.target, chmPath, {Text(), kinds::kChm, {}, {}, {}});
+    if (!placed) {
+      outcome.status = ChmOutcome::Status::Failed;
+      outcome.detail = QString::fromStdString(placed.reason);
+    }
+  } else {
+    files::DeleteFile(job.target);
+  }
+  job.target = chmPath;
   if (outcome.status == ChmOutcome::Status::Stopped || status.Stopped())
     return EbookStoppedMessage();
   // The EPUB is made whatever became of the CHM.
   status.Show(QStringLiteral("生成EPUB电子书…"));
-  catalogue.WillReplace(*EpubPath(folder, names.nickname));
-  const EpubOutcome epub = RunWhilePainting([&folder, &byCategory, &names, &qq] {
-    return WriteEpubBook(folder, byCategory, names.nickname, qq);
+  const Text epubPath = *EpubPath(folder, names.nickname);
+  const Text epubTemporary = files::TemporaryNameBeside(epubPath).value_or(epubPath);
+  EpubOutcome epub = RunWhilePainting([&folder, &byCategory, &names, &qq, &epubTemporary] {
+    return WriteEpubBook(folder, byCategory, names.nickname, qq, epubTemporary);
   });
-  if (epub.written)
-    catalogue.EnterAsItLies(*EpubPath(folder, names.nickname), {Text(), kinds::kEpub, {}, {}, {}});
+  if (epub.written) {
+    const files::WriteResult placed =
+        catalogue.PlaceWritten(epubTemporary, epubPath, {Text(), kinds::kEpub, {}, {}, {}});
+    if (!placed) {
+      epub.written = false;
+      epub.reason = "无法写入 " + ShownPath(epubPath) + "：" + placed.reason;
+    }
+  } else {
+    files::DeleteFile(epubTemporary);
+  }
   return EbookDoneMessage(outcome, job.compiledName, missingPages, epub);
 }
 

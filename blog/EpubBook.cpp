@@ -136,7 +136,7 @@ std::optional<Text> ResolvePageReference(std::string_view reference, const Text&
 }
 
 EpubOutcome WriteEpubBook(const Text& accountFolder, const std::vector<EbookRow>& rows,
-                          const Text& nickname, const Text& qq) {
+                          const Text& nickname, const Text& qq, const Text& writeTo) {
   EpubOutcome outcome;
   outcome.fileName = EpubFileName(nickname);
   const std::optional<Text> target = EpubPath(accountFolder, nickname);
@@ -219,7 +219,8 @@ EpubOutcome WriteEpubBook(const Text& accountFolder, const std::vector<EbookRow>
   for (EpubEntry& entry : pageEntries) entries.push_back(std::move(entry));
   for (EpubEntry& entry : shelf.entries) entries.push_back(std::move(entry));
 
-  const files::WriteResult written = WriteEpubContainer(*target, entries, newest);
+  const files::WriteResult written =
+      WriteEpubContainer(writeTo.empty() ? *target : writeTo, entries, newest);
   if (!written) {
     outcome.reason = "无法写入 " + ToUtf8(*target) + "：" + written.reason;
     return outcome;

@@ -23,8 +23,10 @@ struct EpubOutcome {
 // Writes AccountFolder\nickname的日志.epub from the pages of `rows`, in their order. The book's
 // modification time is that of its newest page or picture, so a book built again from the same
 // files is the same file.
+// With `writeTo`, the book is written there instead (a temporary beside the book, which the
+// account's catalogue then puts in place).
 EpubOutcome WriteEpubBook(const Text& accountFolder, const std::vector<EbookRow>& rows,
-                          const Text& nickname, const Text& qq);
+                          const Text& nickname, const Text& qq, const Text& writeTo = Text());
 
 // Where a relative reference of a page in `category` leads, as a path below the account folder
 // (GBK, backslashes): "../目录.html" from 生活 gives 目录.html. Nothing for a reference that is

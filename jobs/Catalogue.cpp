@@ -645,12 +645,6 @@ files::WriteResult Catalogue::EnterAsItLies(const Text& path, const FileOrigin& 
                      [] { return files::WriteResult{true, {}}; });
 }
 
-void Catalogue::WillReplace(const Text& path) {
-  const std::string relative = PathOf(path);
-  std::lock_guard lock(mutex_);
-  if (!relative.empty() && listed_.count(relative)) SumsWithout(relative);
-}
-
 files::WriteResult Catalogue::Finish() {
   StopPlacing();
   std::lock_guard lock(mutex_);

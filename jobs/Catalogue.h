@@ -147,9 +147,7 @@ class Catalogue {
   // Enters a file that lies at path already and holds the bytes of origin: an earlier run's file
   // of unknown origin found to be the very file, or a file another program wrote there.
   files::WriteResult EnterAsItLies(const Text& path, const FileOrigin& origin);
-  // Says that another program is about to write the file at path anew (an e-book): SHA256SUMS
-  // stops vouching for its bytes of now until EnterAsItLies enters the new ones.
-  void WillReplace(const Text& path);
+
 
   // Waits until every body handed to PlaceLater lies in place (or failed). Then writes SHA256SUMS
   // anew in path order, flushes the folders files were put into and closes the

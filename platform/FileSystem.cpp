@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <ctime>
 
 #include <algorithm>
@@ -395,9 +396,26 @@ bool Rename(const Text& from, const Text& to) {
   return a && b && ::rename(a->c_str(), b->c_str()) == 0;
 }
 
+std::optional<Text> TemporaryNameBeside(const Text& target) {
+  const auto native = NativePath(target);
+  if (!native || native->filename().empty()) return std::nullopt;
+  // The same name as the writes above give, in the program's own form of a path.
+  const Text name = FileNameOf(target);
+  const Text folder = target.substr(0, target.size() - name.size());
+  const std::string temporary = TemporaryBeside(*native).filename().string();
+  return folder + ToGbk(temporary);
+}
+
 bool IsTemporaryName(std::string_view name) {
   constexpr std::string_view kPart = ".part-";
   constexpr std::size_t kSuffix = 12;
+  // A library writing one of ours writes its own temporary beside it, six characters after a dot.
+  if (const std::size_t dot = name.rfind('.');
+      dot != std::string_view::npos && name.size() - dot == 7 &&
+      name.substr(0, dot).find(kPart) != std::string_view::npos &&
+      std::all_of(name.begin() + static_cast<std::ptrdiff_t>(dot) + 1, name.end(),
+                  [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+    name = name.substr(0, dot);
   if (name.size() < 1 + kPart.size() + kSuffix || name[0] != '.') return false;
   const std::string_view suffix = name.substr(name.size() - kSuffix);
   if (name.substr(name.size() - kSuffix - kPart.size(), kPart.size()) != kPart) return false;

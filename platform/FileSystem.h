@@ -106,8 +106,13 @@ WriteResult AppendToFile(const Text& path, std::string_view bytes);
 // Renames a file or folder (same file system); false when it cannot.
 bool Rename(const Text& from, const Text& to);
 
+// A fresh name for a temporary beside target (nothing is made there), for a file another
+// program writes before it is put in place; nothing when target is no path here.
+std::optional<Text> TemporaryNameBeside(const Text& target);
+
 // Whether a name is one of the temporaries the writes above leave beside their target while they
-// run (".name.part-0123456789ab"): what a killed run leaves behind.
+// run (".name.part-0123456789ab", or a library's own temporary beside one of them:
+// ".name.part-0123456789ab.Ab3xYz"): what a killed run leaves behind.
 bool IsTemporaryName(std::string_view fileName);
 // Removes every such temporary in folder and its subfolders (links are not followed); how many.
 int RemoveTemporaries(const Text& folder);

@@ -269,7 +269,9 @@ TEST_F(EbookE2E, ProjectFilesByteForByte) {
   // No page exists, so the compiler gets the project as it is and the three files it names.
   EXPECT_EQ(compiler.jobs[0].project, project);
   EXPECT_EQ(compiler.jobs[0].files.size(), 3u);
-  EXPECT_EQ(compiler.jobs[0].target, accountFolder + G("\\Ann的日志.chm"));
+  // The compiler writes beside the book, which is then put in place.
+  const Text besideTheBook = accountFolder + G("\\.Ann的日志.chm.part-");
+  EXPECT_EQ(compiler.jobs[0].target.substr(0, besideTheBook.size()), besideTheBook);
   EXPECT_EQ(PublishTimes(),
             (std::vector<Text>{"2013-01-03 08:00", "2013-01-02 08:00", "2013-01-01 08:00"}));
   ExpectProjectFilesGone();

@@ -144,7 +144,10 @@ TEST_F(CatalogueTest, OpeningTellsWhatBecameOfEveryFile) {
   { std::ofstream(native / ".same.jpg.part-0123456789ab") << "half"; }
   fs::create_directory(native / "sub");
   { std::ofstream(native / "sub" / ".x.jpg.part-abcdefabcdef") << "half"; }
+  // What a library left beside one of ours (libzip writing the EPUB's temporary).
+  { std::ofstream(native / ".book.epub.part-0123456789ab.Ab3xYz") << "half"; }
   { std::ofstream(native / ".not-ours.part-xyz") << "a name of someone else's"; }
+  { std::ofstream(native / "book.epub.backup") << "the user's own"; }
 
   Catalogue catalogue(folder);
   const CatalogueCheck& check = catalogue.Check();
@@ -153,8 +156,9 @@ TEST_F(CatalogueTest, OpeningTellsWhatBecameOfEveryFile) {
   EXPECT_EQ(check.changed, 1);
   EXPECT_EQ(check.changedExample, "edited.jpg");
   EXPECT_EQ(check.damaged, 2);
-  EXPECT_EQ(check.temporaries, 2);
+  EXPECT_EQ(check.temporaries, 3);
   EXPECT_TRUE(fs::exists(native / ".not-ours.part-xyz"));
+  EXPECT_TRUE(fs::exists(native / "book.epub.backup"));
   EXPECT_FALSE(fs::exists(native / ".same.jpg.part-0123456789ab"));
   const auto entries = Catalogued();
   EXPECT_EQ(entries.at("gone.jpg").state, "missing");

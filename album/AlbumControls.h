@@ -1,13 +1,16 @@
 #pragma once
-// The controls of the album tab that its handlers work on, with the window's own. The main window
-// fills this group once from its generated form.
+// The controls of the album tab that its handlers work on, with the window's own, and the models
+// its lists show. The main window fills this group once.
 
+#include "album/AlbumModels.h"
 #include "jobs/WindowControls.h"
 
-class ReportList;
+class ReportView;
 
 struct AlbumControls {
   WindowControls main;
-  ReportList* albumList = nullptr;
-  ReportList* photoList = nullptr;
+  ReportView* albumList = nullptr;
+  ReportView* photoList = nullptr;
+  AlbumModel* albums = nullptr;  // what albumList shows
+  PhotoModel* photos = nullptr;  // what photoList shows
 };

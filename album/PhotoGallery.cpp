@@ -2,17 +2,15 @@
 
 #include "album/AlbumGallery.h"
 #include "jobs/Catalogue.h"
-#include "widgets/ReportList.h"
 
 files::WriteResult WritePhotoGallery(Catalogue& catalogue, const Text& qq,
-                                     const ReportList& photoList,
+                                     const std::vector<PhotoRow>& rows,
                                      const std::vector<DownloadOutcome>& outcomes) {
   const Text prefix = catalogue.Folder() + "\\";
   std::vector<GalleryPhoto> photos;
-  photos.reserve(outcomes.size());
-  for (std::size_t row = 0; row < outcomes.size(); ++row) {
-    const int r = static_cast<int>(row);
-    GalleryPhoto photo{photoList.Cell(r, 2), photoList.Cell(r, 1), photoList.Cell(r, 3), {}, {}};
+  photos.reserve(rows.size());
+  for (std::size_t row = 0; row < rows.size() && row < outcomes.size(); ++row) {
+    GalleryPhoto photo{rows[row].album, rows[row].name, rows[row].uploadTime, {}, {}};
     const DownloadOutcome& outcome = outcomes[row];
     // The row's file, saved now or kept from an earlier run, wherever it lies.
     if (outcome.Ok() && outcome.savedPath.starts_with(prefix) && files::FactsOf(outcome.savedPath))

@@ -29,8 +29,10 @@
 #include "video/VideoHandlers.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/DesktopEffects.h"
+#include "widgets/JobRunner.h"
 #include "widgets/JobStatus.h"
 #include "widgets/ReportList.h"
+#include "widgets/ReportView.h"
 
 namespace {
 
@@ -44,9 +46,13 @@ constexpr int kStatusBarHeight = 20;
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(new Ui::MainWindow) {
   ui_->setupUi(this);
-  controls_ = {this, ui_->编辑框1, ui_->保存位置, ui_->状态条1};
+  runner_ = std::make_unique<JobRunner>(this, ui_->状态条1);
+  albumModel_ = MakeAlbumModel();
+  photoModel_ = MakePhotoModel();
+  controls_ = {this, ui_->编辑框1, ui_->保存位置, ui_->状态条1, runner_.get()};
   blog_ = {controls_, ui_->超级列表框_日志, ui_->超级列表框2, ui_->超文本浏览框1};
-  albums_ = {controls_, ui_->超级列表框_相册, ui_->超级列表框_相片};
+  albums_ = {controls_, ui_->超级列表框_相册, ui_->超级列表框_相片, albumModel_.get(),
+             photoModel_.get()};
   videos_ = {controls_, ui_->超级列表框_视频, ui_->超级列表框_日志1};
   setWindowIcon(ProgramIcon());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -81,13 +87,21 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(new Ui::MainW
   BuildTrayMenu();
   ConnectHandlers();
   SetTrayIcon();
-  connect(&JobWatch::Instance(), &JobWatch::JobEnded, this, [this] {
+  const auto jobEnded = [this] {
     // Once the handler that ran the job has returned.
     if (endAfterJob_)
       QMetaObject::invokeMethod(this, &MainWindow::ExitProgram, Qt::QueuedConnection);
     else
       ShowAccountFolder();
-  });
+  };
+  connect(&JobWatch::Instance(), &JobWatch::JobEnded, this, jobEnded);
+  connect(runner_.get(), &JobRunner::Idle, this, jobEnded);
+  // The buttons that start a job do nothing while one runs: they are disabled, so the user sees
+  // why.
+  for (QWidget* starter : std::initializer_list<QWidget*>{
+           ui_->查看日志, ui_->下载, ui_->保存为文本, ui_->生成CHM, ui_->查看相册, ui_->下载1,
+           ui_->查看视频})
+    runner_->AddStarter(starter);
 }
 
 MainWindow::~MainWindow() = default;
@@ -109,6 +123,22 @@ void MainWindow::SetUpFonts() {
 }
 
 void MainWindow::SetUpLists() {
+  // The lists that are views over the tabs' models.
+  struct Views {
+    ReportView* view;
+    QAbstractItemModel* model;
+    QList<int> widths;
+  };
+  const Views views[] = {
+      {ui_->超级列表框_相册, albumModel_.get(), {40, 150, 150, 50, 190}},
+      {ui_->超级列表框_相片, photoModel_.get(), {40, 150, 150, 100, 140}},
+  };
+  for (const Views& v : views) {
+    v.view->setModel(v.model);
+    v.view->SetColumnWidths(v.widths);
+    v.view->setFont(SongFont(14));
+    designColumns_.push_back({v.view, v.view->width(), v.widths});
+  }
   struct Columns {
     ReportList* list;
     QStringList titles;
@@ -121,14 +151,6 @@ void MainWindow::SetUpLists() {
        {50, 180, 110, 150, 100},
        true},
       {ui_->超级列表框2, {"ID", "日志标题", "日志分类", "日志图片"}, {50, 160, 100, 300}, false},
-      {ui_->超级列表框_相册,
-       {"编号", "相册名", "封面地址", "数量", "相册ID"},
-       {40, 150, 150, 50, 190},
-       false},
-      {ui_->超级列表框_相片,
-       {"编号", "相片名", "相册名", "上传时间", "相片地址"},
-       {40, 150, 150, 100, 140},
-       false},
       {ui_->超级列表框_视频, {"编号", "视频标题", "视频地址"}, {40, 190, 350}, false},
       {ui_->超级列表框_日志1,
        {"编号", "日志标题", "日志分类", "日志ID"},
@@ -201,7 +223,7 @@ void MainWindow::ConnectHandlers() {
 
   // Album page.
   connect(ui_->查看相册, &QPushButton::clicked, this, [this] { ListAlbums(albums_); });
-  connect(albums_.albumList, &ReportList::DoubleClicked, this,
+  connect(albums_.albumList, &ReportView::DoubleClicked, this,
           [this] { ListAlbumPhotos(albums_); });
   connect(ui_->下载1, &QPushButton::clicked, this, [this] { DownloadPhotos(albums_); });
 
@@ -323,7 +345,7 @@ void MainWindow::PlaceControls() {
   // A wider list shows more of each cell (the upload times whole): its columns share the room in
   // the proportions of their design widths, and are those widths at the design size.
   for (const DesignColumns& d : designColumns_) {
-    auto* list = static_cast<ReportList*>(d.list);
+    auto* list = static_cast<QTreeView*>(d.list);
     const int room = d.list->width() - d.width;
     int total = 0;
     for (int w : d.widths) total += w;
@@ -464,8 +486,10 @@ void MainWindow::ShowHelpWindow() {
   help.exec();
 }
 
+bool MainWindow::JobRunning() const { return JobStatus::Running() || runner_->Busy(); }
+
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (JobStatus::Running()) {
+  if (JobRunning()) {
     EndAfterJob();
     event->ignore();
     return;
@@ -476,10 +500,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::EndAfterJob() {
   endAfterJob_ = true;
   JobWatch::Instance().EndProgramAfterJob();
+  runner_->EndAfterJob();
 }
 
 void MainWindow::ExitProgram() {
-  if (JobStatus::Running()) {
+  if (JobRunning()) {
     EndAfterJob();
     return;
   }

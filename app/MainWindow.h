@@ -11,10 +11,12 @@
 #include <memory>
 
 #include "album/AlbumControls.h"
+#include "album/AlbumModels.h"
 #include "blog/BlogControls.h"
 #include "jobs/WindowControls.h"
 #include "video/VideoControls.h"
 
+class JobRunner;
 class QLabel;
 class QMenu;
 class QSystemTrayIcon;
@@ -64,6 +66,8 @@ class MainWindow : public QMainWindow {
   const AlbumControls& Albums() const { return albums_; }
   const VideoControls& Videos() const { return videos_; }
   QTabWidget* Tabs() const;
+  // Runs the window's jobs, one at a time.
+  JobRunner& Runner() const { return *runner_; }
   // The status bar's credit panels, numbered from 1.
   QLabel* CreditPanel(int number) const;
 
@@ -92,8 +96,12 @@ class MainWindow : public QMainWindow {
   void ShowCentred();
   // Stops the running job and ends the program once it has ended.
   void EndAfterJob();
+  bool JobRunning() const;
 
   std::unique_ptr<Ui::MainWindow> ui_;
+  std::unique_ptr<JobRunner> runner_;
+  std::unique_ptr<AlbumModel> albumModel_;
+  std::unique_ptr<PhotoModel> photoModel_;
   WindowControls controls_;
   BlogControls blog_;
   AlbumControls albums_;

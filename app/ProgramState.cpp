@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "album/PhotoCount.h"
 #include "net/Engine.h"
 #include "text/ParseState.h"
 #include "video/VideoTexts.h"
@@ -19,8 +18,6 @@ struct ProgramState {
   ProgramWideScope<Engine> engineInForce{engine};
   VideoTexts videoTexts;
   ProgramWideScope<VideoTexts> videoTextsInForce{videoTexts};
-  PhotoCount photoCount;
-  ProgramWideScope<PhotoCount> photoCountInForce{photoCount};
   ParseState parse;
   ProgramWideScope<ParseState> parseInForce{parse};
 };

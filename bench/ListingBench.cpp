@@ -15,7 +15,6 @@
 #include <string>
 
 #include "album/AlbumHandlers.h"
-#include "album/PhotoCount.h"
 #include "bench/BenchSetup.h"
 #include "net/ServiceHosts.h"
 #include "tests/support/TestDesktop.h"
@@ -70,7 +69,7 @@ int main(int argc, char** argv) {
       latencyMs + static_cast<double>(albums->albums.size()) * latencyMs / parallel;
   std::size_t photos = 0;
   for (const sample::Album& a : albums->albums) photos += a.photos.size();
-  ok = ok && PhotoTotal() == static_cast<int>(photos) && EachOnce(space) &&
+  ok = ok && w.photos->Count() == static_cast<int>(photos) && EachOnce(space) &&
        space.RequestLog().size() == albums->albums.size() + 1;
 
   std::printf("latency %d ms, parallel requests %d\n", latencyMs, parallel);

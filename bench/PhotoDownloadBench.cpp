@@ -31,7 +31,6 @@
 #include <string>
 
 #include "album/AlbumHandlers.h"
-#include "album/PhotoCount.h"
 #include "bench/BenchSetup.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
@@ -78,7 +77,7 @@ int main(int argc, char** argv) {
   TestDesktop& desktop = setup.Desktop();
   TestMainWindow& w = setup.Window();
   ListAlbums(w.Albums());
-  const int photos = PhotoTotal();
+  const int photos = w.photos->Count();
 
   // aria2c gets the rows' addresses, each with its own output file, and the same parallelism.
   const QString ariaDir = setup.TemporaryFolder() + "/aria2";
@@ -86,7 +85,7 @@ int main(int argc, char** argv) {
   {
     std::ofstream list(listFile);
     for (int row = 0; row < photos; ++row)
-      list << w.photoList->Cell(row, 4) << "\n  out=" << row << ".jpg\n";
+      list << w.photos->At(row).address << "\n  out=" << row << ".jpg\n";
   }
   const double memoryBefore = PeakMiB();
 

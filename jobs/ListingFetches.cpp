@@ -71,13 +71,3 @@ std::string ListingFetches::Reason() const {
   return tally_.MostCommonReason() + "（" + std::to_string(tally_.Failed()) + " 次读取未成功）";
 }
 
-QString ListingFailedMessage(const QString& what, const std::string& reason, long long listed,
-                             const QString& unit) {
-  QString message = QStringLiteral("读取%1失败：%2").arg(what, QString::fromStdString(reason));
-  if (listed > 0) message += QStringLiteral("\n已列出的 %1 %2可能不全").arg(listed).arg(unit);
-  return message;
-}
-
-QString ListingStoppedMessage(const QString& what, const QString& listed) {
-  return QStringLiteral("已停止读取%1：%2").arg(what, listed);
-}

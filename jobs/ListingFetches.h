@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "jobs/ListingJob.h"
 #include "net/Download.h"
 #include "text/Text.h"
 
@@ -47,8 +48,3 @@ class ListingFetches {
   std::string first_;
 };
 
-// what: "日志列表"; reason: UTF-8; unit: "篇日志".
-QString ListingFailedMessage(const QString& what, const std::string& reason, long long listed,
-                             const QString& unit);
-// The listing was stopped: "已停止读取相册：已列出 3 个相册、57 张相片".
-QString ListingStoppedMessage(const QString& what, const QString& listed);

@@ -32,6 +32,7 @@
 #include "tools/SampleTrial.h"
 #include "widgets/DesktopEffects.h"
 #include "widgets/ReportList.h"
+#include "widgets/ReportView.h"
 #include "widgets/VideoPlayerBox.h"
 
 namespace {

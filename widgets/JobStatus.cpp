@@ -79,9 +79,6 @@ QProgressBar* ProgressOf(QStatusBar* bar) {
   auto* stop = new QPushButton(QStringLiteral("停止"), bar);
   stop->setObjectName(QLatin1String(kStopName));
   stop->setFocusPolicy(Qt::NoFocus);
-  QObject::connect(stop, &QPushButton::clicked, [] {
-    if (running) running->RequestStop();
-  });
   bar->addPermanentWidget(stop);
   progress->hide();
   stop->hide();
@@ -90,7 +87,15 @@ QProgressBar* ProgressOf(QStatusBar* bar) {
 
 QPushButton* StopButtonOf(QStatusBar* bar) {
   ProgressOf(bar);
-  return bar->findChild<QPushButton*>(QLatin1String(kStopName));
+  auto* stop = bar->findChild<QPushButton*>(QLatin1String(kStopName));
+  // The window's job runner may have made the button: it stops these jobs too.
+  if (stop && !stop->property("stopsWaitingJobs").toBool()) {
+    stop->setProperty("stopsWaitingJobs", true);
+    QObject::connect(stop, &QPushButton::clicked, [] {
+      if (running) running->RequestStop();
+    });
+  }
+  return stop;
 }
 
 }  // namespace

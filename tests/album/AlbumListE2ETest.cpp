@@ -7,14 +7,12 @@
 #include <QStatusBar>
 
 #include "album/AlbumHandlers.h"
-#include "album/PhotoCount.h"
 #include "net/ServiceHosts.h"
 #include "platform/Gbk.h"
 #include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
 #include "support/TestOverride.h"
 #include "text/Conversions.h"
-#include "text/ParseState.h"
 #include "tools/SampleAnswers.h"
 #include "tools/SampleSpace.h"
 #include "widgets/QtText.h"
@@ -38,37 +36,38 @@ class AlbumListE2E : public ::testing::Test {
     ListAlbums(window.Albums());
   }
 
-  // The album rows exactly as the model gives them.
+  // The album rows exactly as the model gives them, and the view shows them all.
   void ExpectAlbumRows(const sample::Account& account) {
-    ReportList* list = window.albumList;
-    ASSERT_EQ(list->RowCount(), static_cast<int>(account.albums.size()));
-    for (int i = 0; i < list->RowCount(); ++i) {
+    const std::vector<AlbumRow>& rows = window.albums->Rows();
+    ASSERT_EQ(rows.size(), account.albums.size());
+    EXPECT_EQ(window.albumList->RowCount(), static_cast<int>(rows.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
       const sample::Album& a = account.albums[i];
-      EXPECT_EQ(list->Cell(i, 0), NumberToText(i + 1));
-      EXPECT_EQ(list->Cell(i, 1), a.name);
-      EXPECT_EQ(list->Cell(i, 2), space.Url(a.cover));
-      EXPECT_EQ(list->Cell(i, 3), NumberToText(static_cast<long long>(a.photos.size())));
-      EXPECT_EQ(list->Cell(i, 4), a.id);
+      EXPECT_EQ(rows[i].number, NumberToText(static_cast<long long>(i + 1)));
+      EXPECT_EQ(rows[i].name, a.name);
+      EXPECT_EQ(rows[i].cover, space.Url(a.cover));
+      EXPECT_EQ(rows[i].total, NumberToText(static_cast<long long>(a.photos.size())));
+      EXPECT_EQ(rows[i].id, a.id);
     }
   }
-  // The photo rows of the given albums (indices), in order, and PhotoTotal their number.
+  // The photo rows of the given albums (indices), in order: all the photo download takes.
   void ExpectPhotoRows(const sample::Account& account, const std::vector<int>& albums) {
-    ReportList* list = window.photoList;
-    int row = 0;
+    const std::vector<PhotoRow>& rows = window.photos->Rows();
+    std::size_t row = 0;
     for (int k : albums) {
       const sample::Album& a = account.albums[k];
       for (std::size_t j = 0; j < a.photos.size(); ++j, ++row) {
         const sample::Photo& p = a.photos[j];
-        ASSERT_LT(row, list->RowCount());
-        EXPECT_EQ(list->Cell(row, 0), NumberToText(static_cast<long long>(j + 1)));
-        EXPECT_EQ(list->Cell(row, 1), p.name);
-        EXPECT_EQ(list->Cell(row, 2), a.name);
-        EXPECT_EQ(list->Cell(row, 3), p.uploadTime);
-        EXPECT_EQ(list->Cell(row, 4), space.Url(p.path));
+        ASSERT_LT(row, rows.size());
+        EXPECT_EQ(rows[row].number, NumberToText(static_cast<long long>(j + 1)));
+        EXPECT_EQ(rows[row].name, p.name);
+        EXPECT_EQ(rows[row].album, a.name);
+        EXPECT_EQ(rows[row].uploadTime, p.uploadTime);
+        EXPECT_EQ(rows[row].address, space.Url(p.path));
       }
     }
-    EXPECT_EQ(list->RowCount(), row);
-    EXPECT_EQ(PhotoTotal(), row);
+    EXPECT_EQ(rows.size(), row);
+    EXPECT_EQ(window.photoList->RowCount(), static_cast<int>(row));
   }
   static std::vector<int> AllAlbums(const sample::Account& account) {
     std::vector<int> all;
@@ -111,14 +110,6 @@ TEST_F(AlbumListE2E, EveryAlbumAndEveryPhotoAsTheServiceListsThem) {
   }
 }
 
-TEST_F(AlbumListE2E, TheParseStateKeepsTheLastPhotoListAndItsEntries) {
-  List("20057");
-  const sample::Account& account = *sample::FindAccount("20057");
-  const sample::Album& last = account.albums.back();
-  EXPECT_EQ(SharedParse().ParseBuffer, sample::PhotoListAnswer("20057", last.id, space.BaseUrl()));
-  EXPECT_EQ(SharedParse().MatchList.size(), last.photos.size());
-}
-
 TEST_F(AlbumListE2E, TypicalAccountNumbersSharedNamesAndTheEmptyAlbum) {
   List("20001");
   // Photo numbers restart per album; the two albums named 旅行 give rows of the same name; the
@@ -128,14 +119,14 @@ TEST_F(AlbumListE2E, TypicalAccountNumbersSharedNamesAndTheEmptyAlbum) {
       {"4", "IMG_0004", "旅行"}, {"1", "全家福", "家人"},   {"2", "生日 聚会", "家人"},
       {"3", "IMG_0001", "家人"}, {"1", "IMG_0001", "旅行"}, {"2", "IMG_0002", "旅行"},
   };
-  ASSERT_EQ(window.photoList->RowCount(), 9);
+  ASSERT_EQ(window.photos->Count(), 9);
   for (int r = 0; r < 9; ++r) {
-    EXPECT_EQ(window.photoList->Cell(r, 0), expected[r][0]);
-    EXPECT_EQ(window.photoList->Cell(r, 1), ToGbk(expected[r][1]));
-    EXPECT_EQ(window.photoList->Cell(r, 2), ToGbk(expected[r][2]));
+    EXPECT_EQ(window.photos->At(r).number, expected[r][0]);
+    EXPECT_EQ(window.photos->At(r).name, ToGbk(expected[r][1]));
+    EXPECT_EQ(window.photos->At(r).album, ToGbk(expected[r][2]));
   }
-  EXPECT_EQ(window.albumList->Cell(3, 1), ToGbk("空相册"));
-  EXPECT_EQ(window.albumList->Cell(3, 3), "0");
+  EXPECT_EQ(window.albums->At(3).name, ToGbk("空相册"));
+  EXPECT_EQ(window.albums->At(3).total, "0");
   EXPECT_EQ(desktop.messages.value(0), QStringLiteral("该QQ总共有 4 个相册\r\n\r\n总共 9 张相片"));
 }
 
@@ -156,7 +147,7 @@ TEST_F(AlbumListE2E, ClosedSpaceAndUnknownNumbersGetTheNoAlbumMessage) {
     List(qq);
     EXPECT_EQ(window.albumList->RowCount(), 0) << qq.toStdString();
     EXPECT_EQ(window.photoList->RowCount(), 0);
-    EXPECT_EQ(PhotoTotal(), 0);
+    EXPECT_EQ(window.photos->Count(), 0);
     EXPECT_EQ(space.CountRequests("/fcgi-bin/fcg_list_album"), 1u);
     EXPECT_EQ(space.CountRequests("/fcgi-bin/fcg_list_photo"), 0u);
     EXPECT_EQ(
@@ -169,13 +160,13 @@ TEST_F(AlbumListE2E, ClosedSpaceAndUnknownNumbersGetTheNoAlbumMessage) {
 TEST_F(AlbumListE2E, NumberOfOnlySpacesIsRefusedAfterTheListsAreEmptied) {
   for (const QString& qq : {QString(), QStringLiteral("   "), QStringLiteral("　 　")}) {
     List("20001");
-    ASSERT_GT(PhotoTotal(), 0);
+    ASSERT_GT(window.photos->Count(), 0);
     List(qq);
     EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("请输入QQ号码！")});
     EXPECT_TRUE(space.RequestLog().empty());
     EXPECT_EQ(window.albumList->RowCount(), 0);
     EXPECT_EQ(window.photoList->RowCount(), 0);
-    EXPECT_EQ(PhotoTotal(), 0);
+    EXPECT_EQ(window.photos->Count(), 0);
   }
 }
 
@@ -216,7 +207,7 @@ TEST_F(AlbumListE2E, DoubleClickWithoutCurrentRowAsksForTheEmptyAlbum) {
   EXPECT_EQ(space.RequestLog(),
             std::vector<std::string>{"/fcgi-bin/fcg_list_photo?uin=20001&albumid="});
   EXPECT_EQ(window.photoList->RowCount(), 0);
-  EXPECT_EQ(PhotoTotal(), 0);
+  EXPECT_EQ(window.photos->Count(), 0);
   EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("该QQ总共有 0 张相片")});
 }
 

@@ -31,13 +31,13 @@ TEST(NotGbkAlbumId, GoesBackToTheServiceByteForByte) {
   ASSERT_FALSE(ToUtf8Strict(album.id)) << "the id is meant not to be GBK";
 
   ListAlbums(window.Albums());
-  ASSERT_EQ(window.albumList->Cell(0, 4), album.id);
+  ASSERT_EQ(window.albums->At(0).id, album.id);
   window.albumList->SetCurrentRow(0);
   space.ClearLog();
   ListAlbumPhotos(window.Albums());
   EXPECT_EQ(space.RequestLog(),
             std::vector<std::string>{"/fcgi-bin/fcg_list_photo?uin=20007&albumid=" + album.id});
-  ASSERT_EQ(window.photoList->RowCount(), static_cast<int>(album.photos.size()));
+  ASSERT_EQ(window.photos->Count(), static_cast<int>(album.photos.size()));
 
   space.ClearLog();
   DownloadPhotos(window.Albums());
@@ -49,7 +49,7 @@ TEST(NotGbkAlbumId, GoesBackToTheServiceByteForByte) {
   const Text folder = FromQString(tmp.path()) + ToGbk("/dl20007/杂字节/");
   for (std::size_t j = 0; j < album.photos.size(); ++j) {
     const sample::Photo& photo = album.photos[j];
-    EXPECT_EQ(window.photoList->Cell(static_cast<int>(j), 4), space.Url(photo.path));
+    EXPECT_EQ(window.photos->At(static_cast<int>(j)).address, space.Url(photo.path));
     EXPECT_EQ(requested.count(photo.path), 1u) << j;
     EXPECT_EQ(files::ReadFile(folder + photo.name + std::to_string(j + 1) + ".jpg"),
               sample::FileBytes(photo.path))

@@ -18,7 +18,6 @@
 #include <set>
 
 #include "album/AlbumHandlers.h"
-#include "album/PhotoCount.h"
 #include "net/Checksum.h"
 #include "net/Download.h"
 #include "net/ServiceHosts.h"
@@ -197,10 +196,10 @@ TEST_F(PhotoDownloadE2E, EveryPhotoOnceWithTheServersBytesThenTheMessageThenTheF
 TEST_F(PhotoDownloadE2E, AProxysPasswordReachesNoMessageAndNoFile) {
   List("20001");
   // The photos where a service on the web has them: reached through the proxy.
-  for (int r = 0; r < window.photoList->RowCount(); ++r)
-    window.photoList->SetCell(r, 4,
-                              ReplaceAll(window.photoList->Cell(r, 4), space.BaseUrl(),
-                                         "http://photos.example.invalid"));
+  std::vector<PhotoRow> rows = window.photos->Rows();
+  for (PhotoRow& row : rows)
+    row.address = ReplaceAll(row.address, space.BaseUrl(), "http://photos.example.invalid");
+  window.photos->SetRows(rows);
   ProxyEnvironment proxies;
   proxies.Set("http_proxy", "http://alice:s3cr@t@proxy.corp:3128");
   Limits().networkRetries = 0;
@@ -279,7 +278,9 @@ TEST_F(PhotoDownloadE2E, FileNamesAndSameNamedAlbumsSharingOneFolder) {
 TEST_F(PhotoDownloadE2E, PhotosCarryTheirUploadTime) {
   List("20057");
   const QString unreadable = QStringLiteral("上传于很久以前");
-  window.photoList->SetCell(5, 3, FromQString(unreadable));
+  std::vector<PhotoRow> rows = window.photos->Rows();
+  rows[5].uploadTime = FromQString(unreadable);
+  window.photos->SetRows(rows);
   const auto before = QDateTime::currentDateTime().addSecs(-2);
   Download();
   const std::vector<ExpectedPhoto> photos = Expected(AllAlbums());
@@ -293,7 +294,7 @@ TEST_F(PhotoDownloadE2E, PhotosCarryTheirUploadTime) {
       EXPECT_GE(time, before);
       continue;
     }
-    const QDateTime upload = QDateTime::fromString(ToQString(window.photoList->Cell(row, 3)),
+    const QDateTime upload = QDateTime::fromString(ToQString(window.photos->At(row).uploadTime),
                                                    QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     ASSERT_TRUE(upload.isValid()) << row;
     EXPECT_EQ(time, upload) << photos[row].file;
@@ -304,7 +305,7 @@ TEST_F(PhotoDownloadE2E, PhotosCarryTheirUploadTime) {
   Download();
   EXPECT_TRUE(space.RequestLog().empty());
   EXPECT_EQ(modified(photos[5].file), kept);
-  EXPECT_EQ(modified(photos[0].file), QDateTime::fromString(ToQString(window.photoList->Cell(0, 3)),
+  EXPECT_EQ(modified(photos[0].file), QDateTime::fromString(ToQString(window.photos->At(0).uploadTime),
                                                             QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
@@ -316,7 +317,7 @@ TEST_F(PhotoDownloadE2E, AlbumThatLostAndReorderedPhotosKeepsEveryFileAndFetches
   List("20004");
   const sample::Album& changing = account->albums[0];
   ASSERT_TRUE(changing.relisted);
-  ASSERT_EQ(PhotoTotal(), 6);
+  ASSERT_EQ(window.photos->Count(), 6);
   Download();
   EXPECT_EQ(desktop.messages.value(1), kDone);
   for (int j = 0; j < 4; ++j)
@@ -325,7 +326,7 @@ TEST_F(PhotoDownloadE2E, AlbumThatLostAndReorderedPhotosKeepsEveryFileAndFetches
   const std::set<std::string> first = FilesUnder(tmp.path());
 
   List("20004");  // the album has changed since
-  ASSERT_EQ(PhotoTotal(), 5);
+  ASSERT_EQ(window.photos->Count(), 5);
   Download();
   EXPECT_EQ(space.CountRequests("/photo/"), 0u);
   // Every file as it was, the deleted photo's included.
@@ -526,7 +527,7 @@ TEST_F(PhotoDownloadE2E, SecondPressFetchesOnlyWhatIsMissing) {
 
 TEST_F(PhotoDownloadE2E, NoPhotosStillCreatesTheFolderTellsAndOpens) {
   List("20000");
-  ASSERT_EQ(PhotoTotal(), 0);
+  ASSERT_EQ(window.photos->Count(), 0);
   Download();
   EXPECT_TRUE(QDir(tmp.path() + "/dl20000").exists());
   EXPECT_EQ(FilesUnder(tmp.path()), WithRecord({"dl20000/相册目录.html"}, "dl20000/"));

@@ -23,6 +23,7 @@
 #include "widgets/ClickableLabel.h"
 #include "widgets/JobStatus.h"
 #include "widgets/ReportList.h"
+#include "widgets/ReportView.h"
 
 namespace {
 
@@ -114,9 +115,9 @@ const Place kPlaces[] = {
     {"查看相册", "QPushButton", "page1", 490, 39, 109, 24, "查看相册列表"},
     {"分组框4", "QGroupBox", "page1", 8, 80, 613, 507, ""},
     {"分组框5", "QGroupBox", "分组框4", 4, 8, 604, 192, "相册列表"},
-    {"超级列表框_相册", "ReportList", "分组框4", 8, 23, 594, 168, nullptr},
+    {"超级列表框_相册", "ReportView", "分组框4", 8, 23, 594, 168, nullptr},
     {"分组框6", "QGroupBox", "分组框4", 4, 202, 604, 247, "相片列表"},
-    {"超级列表框_相片", "ReportList", "分组框4", 8, 215, 594, 224, nullptr},
+    {"超级列表框_相片", "ReportView", "分组框4", 8, 215, 594, 224, nullptr},
     {"下载1", "QPushButton", "page1", 17, 540, 88, 24, "下载相册"},
     // Page " 视频下载 ".
     {"分组框8", "QGroupBox", "page2", 8, 21, 613, 53, ""},
@@ -235,15 +236,18 @@ TEST_F(MainWindowLayout, ListsHaveTheirColumnsSettingsAndCheckBoxesOnTheBlogList
   };
   for (const Expected& e : lists) {
     SCOPED_TRACE(e.list);
-    auto* list = Find<ReportList>(e.list);
+    auto* list = Find<QTreeView>(e.list);
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->ColumnCount(), e.titles.size());
-    EXPECT_EQ(list->RowCount(), 0);
+    ASSERT_NE(list->model(), nullptr);
+    ASSERT_EQ(list->model()->columnCount(), e.titles.size());
+    EXPECT_EQ(list->model()->rowCount(), 0);
     for (int c = 0; c < e.titles.size(); ++c) {
-      EXPECT_EQ(list->headerItem()->text(c), e.titles[c]) << "column " << c;
+      EXPECT_EQ(list->model()->headerData(c, Qt::Horizontal).toString(), e.titles[c])
+          << "column " << c;
       EXPECT_EQ(list->columnWidth(c), e.widths[c]) << "column " << c;
     }
-    EXPECT_EQ(list->ShowsCheckBoxes(), QString::fromUtf8(e.list) == "超级列表框_日志");
+    if (auto* old = qobject_cast<ReportList*>(list))
+      EXPECT_EQ(old->ShowsCheckBoxes(), QString::fromUtf8(e.list) == "超级列表框_日志");
     EXPECT_FALSE(list->isHeaderHidden());
     EXPECT_TRUE(list->header()->sectionsClickable());
     EXPECT_TRUE(list->header()->sectionsMovable());
@@ -255,16 +259,17 @@ TEST_F(MainWindowLayout, ListsHaveTheirColumnsSettingsAndCheckBoxesOnTheBlogList
 }
 
 TEST_F(MainWindowLayout, DraggedHeaderKeepsTheLogicalColumnOfCellsAndHeaderClicks) {
-  auto* list = Find<ReportList>("超级列表框_相册");
-  const int row = list->InsertRow();
-  list->SetCell(row, 1, "abc");
+  auto* list = Find<ReportView>("超级列表框_相册");
+  AlbumRow album;
+  album.name = "abc";
+  window.Albums().albums->SetRows({album});
   int clicked = -1;
-  QObject::connect(list, &ReportList::HeaderClicked, [&](int column) { clicked = column; });
+  QObject::connect(list, &ReportView::HeaderClicked, [&](int column) { clicked = column; });
   tabs->setCurrentIndex(1);
   Settle();
 
   list->header()->moveSection(1, 4);  // "相册名" dragged to the far right
-  EXPECT_EQ(list->Cell(row, 1), "abc");
+  EXPECT_EQ(list->model()->index(0, 1).data().toString(), QStringLiteral("abc"));
   QHeaderView* header = list->header();
   const int x = header->sectionViewportPosition(1) + header->sectionSize(1) / 2;
   PressLeft(header->viewport(), QPoint(x, header->height() / 2), true);
@@ -379,13 +384,13 @@ TEST_F(MainWindowLayout, LargerWindowGrowsTheListsAndButtonsKeepTheirPlacesByThe
   // Their columns share the room in proportion: the photos' upload times (100 at the design
   // size) widen with the list.
   for (const auto& [list, by] : grown) {
-    auto* l = Find<ReportList>(list.c_str());
+    auto* l = Find<QTreeView>(list.c_str());
     int sum = 0;
-    for (int c = 0; c < l->ColumnCount(); ++c) sum += l->columnWidth(c);
+    for (int c = 0; c < l->model()->columnCount(); ++c) sum += l->columnWidth(c);
     EXPECT_EQ(sum, (list == "超级列表框_日志" ? 590 : 580) + dx) << list;
   }
   // 上传时间 lies from 340 to 440 of the photo list's 580.
-  EXPECT_EQ(Find<ReportList>("超级列表框_相片")->columnWidth(3),
+  EXPECT_EQ(Find<QTreeView>("超级列表框_相片")->columnWidth(3),
             100 + dx * 440 / 580 - dx * 340 / 580);
   EXPECT_EQ(tabs->size(), QSize(630 + dx, 600 + dy));
   const std::vector<QPoint> larger = offsets();
@@ -412,7 +417,7 @@ TEST_F(MainWindowLayout, LargerWindowGrowsTheListsAndButtonsKeepTheirPlacesByThe
   Settle();
   EXPECT_EQ(offsets(), atDesign);
   for (const auto& [list, size] : listSizes) EXPECT_EQ(Find(list.c_str())->size(), size) << list;
-  EXPECT_EQ(Find<ReportList>("超级列表框_相片")->columnWidth(3), 100);
+  EXPECT_EQ(Find<QTreeView>("超级列表框_相片")->columnWidth(3), 100);
 }
 
 TEST_F(MainWindowLayout, StatusBarCarriesThreeCreditPanelsThatAJobsMessageCovers) {

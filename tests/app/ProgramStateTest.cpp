@@ -2,7 +2,6 @@
 // part of it is the one its users reach.
 #include <gtest/gtest.h>
 
-#include "album/PhotoCount.h"
 #include "app/ProgramState.h"
 #include "text/ParseState.h"
 #include "video/VideoTexts.h"
@@ -14,17 +13,14 @@ TEST(ProgramState, CreationPutsAFreshStateInForceAndFreeingGivesItUp) {
   // The test program created the state before the first test, as start-up does.
   HtmlDocumentAccessor* reader = &DocumentReader();
   EXPECT_EQ(&DocumentReader(), reader) << "one reader for the whole run";
-  PhotoTotal() = 7;
   VideoTitle() = "t";
   SharedParse().ParseBuffer = "p";
 
   FreeProgramState();
   // Without a state, the parts are the program's own made on first use, not the freed ones.
   EXPECT_NE(&DocumentReader(), reader);
-  EXPECT_EQ(PhotoTotal(), 0);
 
   CreateProgramState();
-  EXPECT_EQ(PhotoTotal(), 0);
   EXPECT_EQ(VideoTitle(), "");
   EXPECT_EQ(SharedParse().ParseBuffer, "");
   EXPECT_EQ(SharedParse().MatchList.size(), 0u);

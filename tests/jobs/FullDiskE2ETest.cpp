@@ -18,7 +18,6 @@
 #include <string>
 
 #include "album/AlbumHandlers.h"
-#include "album/PhotoCount.h"
 #include "net/Checksum.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
@@ -95,7 +94,7 @@ TEST(FullDisk, DownloadIntoAFullFileSystemIsToldAndCompletesOnceThereIsRoom) {
   // One album of a hundred photos: far more than the file system holds.
   window.albumList->SetCurrentRow(0);
   ListAlbumPhotos(window.Albums());
-  ASSERT_EQ(PhotoTotal(), 100);
+  ASSERT_EQ(window.photos->Count(), 100);
   const fs::path folder = mountPoint + "/dl20300";
 
   desktop.messages.clear();

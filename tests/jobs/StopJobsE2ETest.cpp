@@ -18,7 +18,6 @@
 #include <set>
 
 #include "album/AlbumHandlers.h"
-#include "album/PhotoCount.h"
 #include "blog/BlogHandlers.h"
 #include "blog/ChmCompiler.h"
 #include "blog/Ebook.h"
@@ -113,7 +112,7 @@ class StopJobs : public ::testing::Test {
 TEST_F(StopJobs, PhotoDownloadStoppedKeepsWholePhotosOnlyAndGoesOnWhenPressedAgain) {
   UseAccount("20057");
   ListAlbums(window.Albums());
-  ASSERT_EQ(PhotoTotal(), 57);
+  ASSERT_EQ(window.photos->Count(), 57);
   std::map<std::string, std::string> served;  // file below the account folder -> photo path
   for (const sample::Album& album : account->albums)
     for (std::size_t j = 0; j < album.photos.size(); ++j)
@@ -291,8 +290,8 @@ TEST_F(StopJobs, ListingsStoppedSayWhatTheyListed) {
     ASSERT_EQ(desktop.messages.size(), 1);
     EXPECT_EQ(desktop.messages[0], QStringLiteral("已停止读取相册：已列出 %1 个相册、%2 张相片")
                                        .arg(window.albumList->RowCount())
-                                       .arg(PhotoTotal()));
-    EXPECT_EQ(PhotoTotal(), window.photoList->RowCount());
+                                       .arg(window.photos->Count()));
+    EXPECT_EQ(window.photos->Count(), window.photoList->RowCount());
   }
 }
 

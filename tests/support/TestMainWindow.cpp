@@ -1,5 +1,7 @@
 #include "support/TestMainWindow.h"
 
+#include "widgets/JobRunner.h"
+
 TestMainWindow::TestMainWindow()
     : qqBox(Controls().qqBox),
       saveRootBox(Controls().saveRootBox),
@@ -8,9 +10,13 @@ TestMainWindow::TestMainWindow()
       pictureList(Blog().pictureList),
       albumList(Albums().albumList),
       photoList(Albums().photoList),
+      albums(Albums().albums),
+      photos(Albums().photos),
       videoList(Videos().videoList),
       titleList(Videos().titleList),
-      browser(Blog().browserBox) {}
+      browser(Blog().browserBox) {
+  Runner().SetRunsToEnd(true);
+}
 
 void TestMainWindow::SetQq(const QString& qq) { qqBox->setText(qq); }
 

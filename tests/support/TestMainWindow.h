@@ -1,15 +1,18 @@
 #pragma once
 // The program's main window, built from its generated form, with short names for the controls the
-// tests reach most, for tests and tools that run the handlers on it.
+// tests reach most, for tests and tools that run the handlers on it. A handler returns once the
+// job it started has ended, as a user's click would be followed by waiting for the message.
 
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QString>
 #include <QTextBrowser>
 
+#include "album/AlbumModels.h"
 #include "app/MainWindow.h"
 #include "widgets/QtText.h"
 #include "widgets/ReportList.h"
+#include "widgets/ReportView.h"
 
 class TestMainWindow : public MainWindow {
  public:
@@ -23,8 +26,10 @@ class TestMainWindow : public MainWindow {
   QStatusBar* statusBar;
   ReportList* blogList;
   ReportList* pictureList;
-  ReportList* albumList;
-  ReportList* photoList;
+  ReportView* albumList;
+  ReportView* photoList;
+  AlbumModel* albums;  // what albumList shows
+  PhotoModel* photos;  // what photoList shows
   ReportList* videoList;
   ReportList* titleList;
   QTextBrowser* browser;  // hidden, as in the main window

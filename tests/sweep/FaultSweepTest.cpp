@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "album/AlbumHandlers.h"
-#include "album/PhotoCount.h"
 #include "blog/BlogHandlers.h"
 #include "net/Download.h"
 #include "net/PageFetch.h"
@@ -216,11 +215,12 @@ class FaultSweep : public ::testing::TestWithParam<std::tuple<Job, Hit>> {
       case Job::DownloadPhotos:
         if (clean) {
           ListAlbums(window.Albums());
-          listedPhotos = PhotoTotal();
+          listed = window.photos->Rows();
+          listedPhotos = static_cast<int>(listed.size());
           // The clean run saves the first photos only; the rest are fetched under the fault.
-          PhotoTotal() = 3;
+          window.photos->SetRows({listed.begin(), listed.begin() + 3});
         } else {
-          PhotoTotal() = listedPhotos;
+          window.photos->SetRows(listed);
         }
         desktop.messages.clear();
         DownloadPhotos(window.Albums());
@@ -310,6 +310,7 @@ class FaultSweep : public ::testing::TestWithParam<std::tuple<Job, Hit>> {
   Text accountFolder;
   fs::path blockedTarget;
   int listedPhotos = 0;
+  std::vector<PhotoRow> listed;  // the photo rows of the clean listing
   std::unique_ptr<VideoWindow> video;
 };
 

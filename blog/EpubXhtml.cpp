@@ -8,7 +8,7 @@
 #include <map>
 
 #include "blog/Epub.h"
-#include "widgets/HtmlTree.h"
+#include "html/HtmlTree.h"
 
 namespace {
 

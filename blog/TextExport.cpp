@@ -16,7 +16,7 @@
 #include "platform/FileSystem.h"
 #include "widgets/DesktopEffects.h"
 #include "widgets/HtmlDocumentAccessor.h"
-#include "widgets/HtmlTree.h"
+#include "html/HtmlTree.h"
 #include "widgets/JobStatus.h"
 #include "widgets/QtText.h"
 #include "widgets/ReportList.h"

@@ -2,7 +2,7 @@
 // The plain-text export, ExportPlainText (blog/BlogHandlers.h): every row of the blog list,
 // checked or not, has its saved page shown in the hidden browser box and its visible text written
 // to txt\category\title + number + ".txt". The text is the page's innerText as a browser gives
-// it, written as GBK with CR LF line breaks (GbkTextOf in widgets/InnerText.h says what becomes
+// it, written as GBK with CR LF line breaks (GbkTextOf in html/InnerText.h says what becomes
 // of a character GBK cannot hold). User-interface thread only.
 
 #include <QString>

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "platform/Gbk.h"
-#include "widgets/HtmlTree.h"
-#include "widgets/InnerText.h"
+#include "html/HtmlTree.h"
+#include "html/InnerText.h"
 #include "widgets/QtText.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // Reaches the document that a browser box shows, starting from nothing but a widget, and reads
 // named properties of it as GBK text. The browser box is a QTextBrowser; its document is the
 // QTextDocument it holds. Qt's reading of a page is not a browser's, so the root's properties
-// come from the page's own markup, parsed as a browser parses it (widgets/InnerText.h): the
+// come from the page's own markup, parsed as a browser parses it (html/InnerText.h): the
 // markup the document was made from (SetDocumentMarkup), or else the HTML Qt writes of it. The
 // operations are virtual and call one another through the class's table (AttachDocument ->
 // DocumentFromWindow -> FindBrowserWindow, which calls itself for every child), so a derived

@@ -16,8 +16,8 @@
 #include "tests/blog/DownloadE2EFixture.h"
 #include "tests/blog/EpubReadBack.h"
 #include "text/Conversions.h"
-#include "widgets/HtmlTree.h"
-#include "widgets/InnerText.h"
+#include "html/HtmlTree.h"
+#include "html/InnerText.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "support/TestMainWindow.h"
 #include "support/TestOverride.h"
 #include "tools/SampleSpace.h"
-#include "widgets/HtmlTree.h"
-#include "widgets/InnerText.h"
+#include "html/HtmlTree.h"
+#include "html/InnerText.h"
 
 namespace {
 

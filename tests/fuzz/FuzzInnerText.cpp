@@ -1,7 +1,7 @@
 // A page of any bytes read for its visible text: the innerText is UTF-8, and the text the export
 // writes has every line break as CR LF and no zero byte.
 #include "FuzzInput.h"
-#include "widgets/InnerText.h"
+#include "html/InnerText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "widgets/HtmlTree.h"
+#include "html/HtmlTree.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>

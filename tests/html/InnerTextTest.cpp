@@ -8,8 +8,8 @@
 
 #include "platform/Gbk.h"
 #include "support/InnerTextCases.h"
-#include "widgets/HtmlTree.h"
-#include "widgets/InnerText.h"
+#include "html/HtmlTree.h"
+#include "html/InnerText.h"
 
 namespace {
 

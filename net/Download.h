@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "net/DownloadTally.h"
+#include "net/HostGate.h"
 #include "net/StopSignal.h"
 #include "platform/FileSystem.h"
 #include "text/Text.h"
@@ -129,55 +131,3 @@ Text PageTextOf(const DownloadOutcome& outcome);
 // Why a page's answer is not sound (UTF-8, for messages): the request's failure, an error status
 // ("HTTP 404"), or a zero byte that cut the text short. Empty when sound.
 std::string PageFailure(const DownloadOutcome& outcome);
-
-// What a service's "too many requests" answers change: how many requests may run at once per
-// host (starting at the pool's size, halved on every 429/503, growing back by one after a run of
-// good answers) and a time before which no new request to that host starts. Thread-safe.
-class HostGate {
- public:
-  explicit HostGate(int parallel);
-  ~HostGate();
-  HostGate(const HostGate&) = delete;
-  HostGate& operator=(const HostGate&) = delete;
-
-  // Blocks until a request to host may start, and then true; every such Enter is matched by one
-  // Leave. False, without a turn, when the stop came first: it ends the wait at once.
-  bool Enter(const std::string& host, const StopSignal* stop = nullptr);
-  void Leave(const std::string& host, bool throttled, std::chrono::milliseconds wait);
-
- private:
-  friend struct EngineProbe;  // the tests' look inside
-  // The number of requests to host allowed at once now.
-  int Allowed(const std::string& host) const;
-  // The time before which no new request to host starts (a past time when none is set).
-  std::chrono::steady_clock::time_point NotBefore(const std::string& host) const;
-  // `leaving` runs in every request as it leaves, once its transfer has ended.
-  void WhenLeaving(std::function<void()> leaving);
-
-  struct Impl;
-  Impl* impl_;
-};
-
-// "host:port" of an address, lower case, with the scheme's port when it names none; the empty
-// text when it has no host.
-std::string HostOf(const Text& address);
-
-// Tallies the outcomes of one job for its completion message. A request the stop kept from
-// finishing counts as stopped, not as failed.
-class DownloadTally {
- public:
-  void Add(const DownloadOutcome& outcome);
-  int Saved() const { return saved_; }
-  int AlreadyThere() const { return alreadyThere_; }
-  int Failed() const { return failed_; }
-  int Stopped() const { return stopped_; }
-  // The reason met most often among the failures (the first met on a tie); empty when none failed.
-  std::string MostCommonReason() const;
-
- private:
-  int saved_ = 0;
-  int alreadyThere_ = 0;
-  int failed_ = 0;
-  int stopped_ = 0;
-  std::vector<std::pair<std::string, int>> reasons_;
-};

@@ -422,58 +422,6 @@ FetchResult FetchStreamed(const Text& rawAddress, const FetchStream& stream) {
   return result;
 }
 
-namespace {
-
-FetchResult FetchWhole(const Text& address, bool http10) {
-  Bytes body;
-  FetchStream stream;
-  stream.http10 = http10;
-  stream.begin = [&body](int, long long declared) {
-    // One buffer of the announced size (an excess fails at the size limit).
-    if (declared > 0)
-      body.reserve(static_cast<std::size_t>(
-          std::min<long long>(declared, static_cast<long long>(Limits().maxBodyBytes))));
-    return true;
-  };
-  stream.write = [&body](std::string_view piece) {
-    body.append(piece);
-    return true;
-  };
-  FetchResult result = FetchStreamed(address, stream);
-  result.body = std::move(body);
-  return result;
-}
-
-}  // namespace
-
-Text FetchPageText(const Text& address) {
-  FetchResult r = FetchWhole(address, false);
-  if (!r.complete) return Text();
-  return TextFromBytes(r.body);
-}
-
-Text PageTextOf(const FetchResult& result) {
-  if (!result.complete) return Text();
-  return TextFromBytes(result.body);
-}
-
-std::string PageFailure(const FetchResult& result) {
-  if (!result.complete) return result.reason.empty() ? std::string("传输失败") : result.reason;
-  if (result.httpStatus >= 400) return "HTTP " + std::to_string(result.httpStatus);
-  if (result.body.find('\0') != std::string::npos) return "回答中含有零字节，内容不全";
-  return std::string();
-}
-
-Bytes FetchBytes(const Text& address) {
-  FetchResult r = FetchWhole(address, true);
-  if (!r.complete) return Bytes();
-  return std::move(r.body);
-}
-
-FetchResult FetchBytesChecked(const Text& address) { return FetchWhole(address, true); }
-
-FetchResult FetchPageChecked(const Text& address) { return FetchWhole(address, false); }
-
 void CloseIdleConnections() {
   std::lock_guard lock(handlesMutex);
   for (ThreadHandle* h : handles) {

@@ -1,8 +1,9 @@
 #pragma once
-// One HTTP GET of one address, answered by one body. FetchPageText and FetchBytes check no
-// status: whatever body arrives is the answer. The checked calls also say how the transfer went
-// and why it failed. Every call is synchronous, thread-safe and bounded in time (connect time-out
-// and a stall limit) and in size, by the limits in force (Limits() in net/ServiceHosts.h).
+// One HTTP GET of one address, answered by one body that goes to the caller piece by piece: the
+// one door through which the download engine (net/Download.h) reaches the network. No status is
+// checked here: whatever body arrives is the answer, and the result says how the transfer went
+// and why it failed. Synchronous, thread-safe and bounded in time (connect time-out, a stall
+// limit, a floor on the rate) and in size, by the limits in force (Limits() in net/ServiceHosts.h).
 
 #include <cstddef>
 #include <functional>
@@ -34,24 +35,7 @@ struct FetchResult {
   long long received = 0;            // body bytes received
   long long expected = -1;           // the declared length, -1 when none was declared
   long long retryAfterSeconds = -1;  // the answer's Retry-After in seconds, -1 when none
-  Bytes body;  // the bytes received by the buffered calls (possibly partial when !complete)
 };
-
-// The body up to its first zero byte; the empty text when the transfer failed.
-Text FetchPageText(const Text& address);
-// Every byte of the body; no bytes when the transfer failed. Use FetchBytesChecked where a
-// failure must be told apart from an empty body.
-Bytes FetchBytes(const Text& address);
-FetchResult FetchBytesChecked(const Text& address);
-// As FetchPageText sends it; the body is kept whole (zero bytes included).
-FetchResult FetchPageChecked(const Text& address);
-
-// What FetchPageText makes of a checked page fetch: the body up to its first zero byte, the
-// empty text when the transfer failed.
-Text PageTextOf(const FetchResult& result);
-// Why a page fetch gave no sound answer (UTF-8, for messages): the transfer's failure, an error
-// status ("HTTP 404", "HTTP 429"), or a zero byte that cut the text short. Empty when sound.
-std::string PageFailure(const FetchResult& result);
 
 // A transfer whose body goes to the caller piece by piece instead of into memory.
 struct FetchStream {
@@ -60,7 +44,7 @@ struct FetchStream {
   std::function<bool(int httpStatus, long long declared)> begin;
   // Every piece of the body in order. False ends the transfer (SinkFailed).
   std::function<bool(std::string_view piece)> write;
-  bool http10 = true;          // as FetchBytes asks; false as FetchPageText asks
+  bool http10 = true;          // HTTP/1.0 as files are asked for; 1.1 as pages are
   long long maxBodyBytes = 0;  // 0: Limits().maxBodyBytes
   // The job's stop: the transfer is aborted within a second of it.
   const StopSignal* stop = nullptr;

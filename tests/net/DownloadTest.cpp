@@ -404,7 +404,7 @@ TEST_F(DownloadTest, ControlBytesInTheAddressAreEscaped) {
   EXPECT_EQ(space.RequestLog(), std::vector<std::string>{jpegPath + "?k=1%0A%0D%09%20%7F%01end"});
   // The page fetch escapes the same way.
   space.ClearLog();
-  FetchPageText(r.address);
+  DownloadFile(PageRequest(r.address));
   EXPECT_EQ(space.RequestLog(), std::vector<std::string>{jpegPath + "?k=1%0A%0D%09%20%7F%01end"});
 }
 
@@ -446,7 +446,7 @@ TEST_F(DownloadTest, EngineDownloadsAndTalliesInOrder) {
   EXPECT_EQ(tally.MostCommonReason(), "HTTP 404");
   WaitWhilePainting(page);
   WaitWhilePainting(failed);
-  // A page as FetchPageText gives it: up to its first zero byte; nothing when it failed.
+  // A page's text: up to its first zero byte; nothing when it failed.
   EXPECT_EQ(PageTextOf(page.result()), TextFromBytes(*sample::FileBytes(gifPath)));
   EXPECT_EQ(page.result().body, *sample::FileBytes(gifPath));
   EXPECT_EQ(PageTextOf(failed.result()), "");

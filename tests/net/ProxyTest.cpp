@@ -16,6 +16,7 @@
 #include "net/PageFetch.h"
 #include "net/ProxyRoute.h"
 #include "net/ServiceHosts.h"
+#include "support/WholeFetch.h"
 #include "support/ProxyEnvironment.h"
 #include "support/TestOverride.h"
 
@@ -221,7 +222,7 @@ TEST_F(ProxyTest, RequestsGoThroughTheProxyTheEnvironmentNamesUnlessNoProxyLists
     ClearSaw();
     ProxyEnvironment environment;
     for (const auto& [name, value] : c.environment) environment.Set(name, Fill(value));
-    const FetchResult result = FetchPageChecked(Fill(c.address));
+    const Fetched result = FetchWhole(Fill(c.address));
     if (std::string(c.answer) == kDirect) {
       EXPECT_EQ(result.status, FetchStatus::HostNotFound) << result.reason;
       EXPECT_TRUE(ProxySaw().empty());
@@ -235,10 +236,10 @@ TEST_F(ProxyTest, RequestsGoThroughTheProxyTheEnvironmentNamesUnlessNoProxyLists
 
 TEST_F(ProxyTest, TheProxySeesExactlyTheRequestsItCarries) {
   environment_.Set("http_proxy", Fill("http://{proxy}"));
-  ASSERT_EQ(FetchPageChecked(Fill("http://{loopback}/direct")).body, "loopback: /direct");
-  ASSERT_EQ(FetchPageChecked(Fill("http://{origin}/direct")).body, "origin: /direct");
+  ASSERT_EQ(FetchWhole(Fill("http://{loopback}/direct")).body, "loopback: /direct");
+  ASSERT_EQ(FetchWhole(Fill("http://{origin}/direct")).body, "origin: /direct");
   EXPECT_TRUE(ProxySaw().empty());
-  ASSERT_EQ(FetchBytes("http://photos.example.invalid/photo.jpg"),
+  ASSERT_EQ(BodyBytes("http://photos.example.invalid/photo.jpg"),
             "proxy: http://photos.example.invalid/photo.jpg");
   EXPECT_EQ(ProxySaw(), std::vector<std::string>{"GET http://photos.example.invalid/photo.jpg"});
 }
@@ -262,7 +263,7 @@ TEST_F(ProxyTest, RedirectToHttpsTakesTheProxyOfHttps) {
     ProxyEnvironment environment;
     environment.Set("http_proxy", Fill("http://{proxy}"));
     if (*c.httpsProxy) environment.Set("https_proxy", Fill(c.httpsProxy));
-    const FetchResult result = FetchPageChecked("http://blog.example.invalid/secure");
+    const Fetched result = FetchWhole("http://blog.example.invalid/secure");
     EXPECT_FALSE(result.complete);
     if (c.tunnels.empty()) {
       EXPECT_EQ(result.status, FetchStatus::HostNotFound) << result.reason;
@@ -277,7 +278,7 @@ TEST_F(ProxyTest, RedirectToHttpsTakesTheProxyOfHttps) {
 TEST_F(ProxyTest, HttpsAddressesUseHttpsProxy) {
   environment_.Set("http_proxy", "http://127.0.0.1:1");
   environment_.Set("HTTPS_PROXY", Fill("http://{proxy}"));
-  const FetchResult result = FetchPageChecked("https://photos.example.invalid/a.jpg");
+  const Fetched result = FetchWhole("https://photos.example.invalid/a.jpg");
   EXPECT_FALSE(result.complete);
   EXPECT_EQ(ProxySaw(), std::vector<std::string>{"CONNECT photos.example.invalid:443"});
 }
@@ -296,7 +297,7 @@ TEST_F(ProxyTest, AProxysPasswordNeverReachesTheReason) {
     SCOPED_TRACE(proxy);
     ProxyEnvironment environment;
     environment.Set("http_proxy", proxy);
-    const FetchResult result = FetchPageChecked("http://blog.example.invalid/a");
+    const Fetched result = FetchWhole("http://blog.example.invalid/a");
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(result.reason.find("alice"), std::string::npos) << result.reason;
     EXPECT_EQ(result.reason.find("s3cr"), std::string::npos) << result.reason;

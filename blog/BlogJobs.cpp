@@ -26,35 +26,9 @@ void BlogListJob::Work() {
   }
   const long long listed = static_cast<long long>(rows_.size());
   AddSaved(static_cast<int>(listed));
-  if (Failed() > 0 && !StoppedEarly())
-    AddFailure(ToUtf8(Hosts().blog + ListRequestPath(qq_, count)), FirstFailure());
+  if (Failed() > 0)
+    AddFailure("日志列表", FirstFailure());
   Conclude(listed, QStringLiteral("已列出 %1 篇日志").arg(listed),
            rows_.empty() ? Gbk(NoBlogMessage()) : QString(),
            rows_.empty() ? Gbk(NoBlogMessage()) : Gbk(BlogCountMessage(listed)), true);
 }
-
-BlogDownloadJob::BlogDownloadJob(Text qq, Text accountFolder, std::vector<BlogRow> rows,
-                                 std::vector<char> checked)
-    : Job(QStringLiteral("日志")),
-      qq_(std::move(qq)),
-      accountFolder_(std::move(accountFolder)),
-      rows_(std::move(rows)),
-      checked_(std::move(checked)) {
-  qRegisterMetaType<std::vector<BlogPictureRow>>();
-  if (checked_.empty()) checked_.assign(rows_.size(), 1);
-}
-
-void BlogDownloadJob::Work() {}
-
-TextExportJob::TextExportJob(Text accountFolder, std::vector<BlogRow> rows)
-    : Job(QStringLiteral("文本")), accountFolder_(std::move(accountFolder)), rows_(std::move(rows)) {}
-
-void TextExportJob::Work() {}
-
-EbookJob::EbookJob(Text qq, Text accountFolder, std::vector<BlogRow> rows)
-    : Job(QStringLiteral("电子书")),
-      qq_(std::move(qq)),
-      accountFolder_(std::move(accountFolder)),
-      rows_(std::move(rows)) {}
-
-void EbookJob::Work() {}

@@ -14,6 +14,8 @@
 #include "jobs/ListingJob.h"
 #include "text/Text.h"
 
+class Catalogue;
+
 Q_DECLARE_METATYPE(std::vector<BlogRow>)
 Q_DECLARE_METATYPE(std::vector<BlogPictureRow>)
 
@@ -133,7 +135,7 @@ class EbookJob : public Job, public JobResults {
   void Work() override;
 
  private:
-  QString Build();
+  QString Build(Catalogue& catalogue);
 
   Text qq_;
   Text accountFolder_;

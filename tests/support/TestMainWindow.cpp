@@ -8,13 +8,14 @@ TestMainWindow::TestMainWindow()
       statusBar(Controls().statusBar),
       blogList(Blog().blogList),
       pictureList(Blog().pictureList),
+      blogs(Blog().blogs),
+      pictures(Blog().pictures),
       albumList(Albums().albumList),
       photoList(Albums().photoList),
       albums(Albums().albums),
       photos(Albums().photos),
       videoList(Videos().videoList),
-      titleList(Videos().titleList),
-      browser(Blog().browserBox) {
+      titleList(Videos().titleList) {
   Runner().SetRunsToEnd(true);
 }
 

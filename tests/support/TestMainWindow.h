@@ -6,10 +6,10 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QString>
-#include <QTextBrowser>
 
 #include "album/AlbumModels.h"
 #include "app/MainWindow.h"
+#include "blog/BlogModels.h"
 #include "widgets/QtText.h"
 #include "widgets/ReportList.h"
 #include "widgets/ReportView.h"
@@ -24,13 +24,14 @@ class TestMainWindow : public MainWindow {
   QLineEdit* qqBox;
   QLineEdit* saveRootBox;
   QStatusBar* statusBar;
-  ReportList* blogList;
-  ReportList* pictureList;
+  ReportView* blogList;
+  ReportView* pictureList;
+  BlogModel* blogs;                // what blogList shows
+  BlogPictureModel* pictures;      // what pictureList shows
   ReportView* albumList;
   ReportView* photoList;
   AlbumModel* albums;  // what albumList shows
   PhotoModel* photos;  // what photoList shows
   ReportList* videoList;
   ReportList* titleList;
-  QTextBrowser* browser;  // hidden, as in the main window
 };

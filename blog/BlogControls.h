@@ -9,8 +9,8 @@ class ReportView;
 
 struct BlogControls {
   WindowControls main;
-  ReportView* blogList = nullptr;     // one row per article, with its check mark
-  ReportView* pictureList = nullptr;  // hidden: the pictures of the last download
-  BlogModel* blogs = nullptr;         // what blogList shows
+  ReportView* blogList = nullptr;        // one row per article, with its check mark
+  ReportView* pictureList = nullptr;     // hidden: the pictures of the last download
+  BlogModel* blogs = nullptr;            // what blogList shows
   BlogPictureModel* pictures = nullptr;  // what pictureList shows
 };

@@ -114,8 +114,12 @@ std::vector<Text> BlogPageNamesOf(const std::vector<BlogRow>& rows, ArchivePlann
     const Text relative = BlogPageRelativePath(keys[r].category, keys[r].title, keys[r].number);
     const std::optional<Text> full = files::SafeJoin(accountFolder, relative);
     if (!full) continue;  // no page can lie there: the row keeps the name it would have
-    wanted.push_back({rows[r].blogId, kinds::kPage, Text(),
-                      full->substr(0, full->size() - kHtml.size()), {kHtml}, true});
+    wanted.push_back({rows[r].blogId,
+                      kinds::kPage,
+                      Text(),
+                      full->substr(0, full->size() - kHtml.size()),
+                      {kHtml},
+                      true});
     rowOf.push_back(r);
   }
   // Rows ask in the order of their numbers, which a sort of the list does not change.
@@ -164,8 +168,7 @@ void DownloadBlogPages(BlogDownloadRun& job) {
   };
   auto submitUpTo = [&](std::size_t limit) {
     for (; submitted < articles.size() && submitted < limit; ++submitted)
-      fetches.push_back(
-          Downloads().Submit(PageRequest(addressOf(articles[submitted])), job.stop));
+      fetches.push_back(Downloads().Submit(PageRequest(addressOf(articles[submitted])), job.stop));
   };
 
   job.setWhat(QStringLiteral("日志"));
@@ -213,8 +216,8 @@ void DownloadBlogPages(BlogDownloadRun& job) {
       // The index runs over the whole picture list.
       const int index = static_cast<int>(job.pictures.size());
       listed.push_back({a.number, a.title, a.category, picture.address});
-      const std::optional<Text> stem = files::SafeJoin(
-          job.accountFolder, InCategory(a.category, PictureStem(a.title, index)));
+      const std::optional<Text> stem =
+          files::SafeJoin(job.accountFolder, InCategory(a.category, PictureStem(a.title, index)));
       if (writes && stem) {
         picture.wantedStem = *stem;
         picture.plan = job.planner->PlanOne(
@@ -293,22 +296,22 @@ void DownloadBlogPictures(BlogDownloadRun& job) {
     if (job.pictureTally.Failed() > failedBefore)
       job.failures.push_back({ToUtf8(job.pictures[k].address), outcome.reason});
     [&] {
-        job.pictureReached(static_cast<int>(k));
-        const BlogPictureJob& picture = job.pictures[k];
-        const bool fetched = !picture.plan.keep && !picture.wantedStem.empty() &&
-                             outcome.status != DownloadStatus::RefusedPath;
-        if (!fetched) return;
-        // A picture not saved keeps its address in the page, which then still shows it from
-        // the web; its file of an earlier run, if any, is still pointed at.
-        if (outcome.status == DownloadStatus::Saved) {
-          PointAt(job, picture, outcome.savedPath);
-          if (picture.plan.renamed && !outcome.savedPath.starts_with(picture.wantedStem + ".") &&
-              job.renamedPictures++ == 0)
-            job.renamedPicture = FileNameOf(outcome.savedPath);
-        } else if (picture.plan.inPlace && files::FactsOf(picture.plan.path)) {
-          PointAt(job, picture, picture.plan.path);
-        }
-        PictureEnded(job, picture);
+      job.pictureReached(static_cast<int>(k));
+      const BlogPictureJob& picture = job.pictures[k];
+      const bool fetched = !picture.plan.keep && !picture.wantedStem.empty() &&
+                           outcome.status != DownloadStatus::RefusedPath;
+      if (!fetched) return;
+      // A picture not saved keeps its address in the page, which then still shows it from
+      // the web; its file of an earlier run, if any, is still pointed at.
+      if (outcome.status == DownloadStatus::Saved) {
+        PointAt(job, picture, outcome.savedPath);
+        if (picture.plan.renamed && !outcome.savedPath.starts_with(picture.wantedStem + ".") &&
+            job.renamedPictures++ == 0)
+          job.renamedPicture = FileNameOf(outcome.savedPath);
+      } else if (picture.plan.inPlace && files::FactsOf(picture.plan.path)) {
+        PointAt(job, picture, picture.plan.path);
+      }
+      PictureEnded(job, picture);
     }();
     if (outcome.status != DownloadStatus::Stopped) job.progress(++finished, total);
   }
@@ -408,9 +411,11 @@ void BlogDownloadJob::Work() {
                        : static_cast<int>(planner.NotAskedFor(kinds::kPicture, articles).size());
   const files::WriteResult finished = catalogue.Finish();
 
-  std::string notes = KeptNoLongerListed(keptUnlisted, "张图片") + CatalogueNotes(catalogue.Check());
+  std::string notes =
+      KeptNoLongerListed(keptUnlisted, "张图片") + CatalogueNotes(catalogue.Check());
   if (!index) {
-    notes += "\n目录.html 未能写入：" + ShownPath(BlogIndexPath(accountFolder_)) + "：" + index.reason;
+    notes +=
+        "\n目录.html 未能写入：" + ShownPath(BlogIndexPath(accountFolder_)) + "：" + index.reason;
   }
   notes += CatalogueNotSaved(finished);
   SetMessage(BlogDownloadMessage(run, stopped) + QString::fromStdString(notes));

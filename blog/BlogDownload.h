@@ -28,7 +28,7 @@ class Catalogue;
 
 // A checked article as the page pass takes it, and its page once fetched.
 struct SavedBlogPage {
-  int row = 0;               // its row in the blog list
+  int row = 0;  // its row in the blog list
   Text number;
   Text title;
   Text blogId;
@@ -44,10 +44,10 @@ struct SavedBlogPage {
 
 // One row of the picture list and its download.
 struct BlogPictureJob {
-  int page = 0;      // index into BlogDownloadRun::pages
-  int inPage = 0;    // its place among the page's pictures
+  int page = 0;    // index into BlogDownloadRun::pages
+  int inPage = 0;  // its place among the page's pictures
   Text address;
-  Text wantedStem;   // the name a first run gives it, without extension (full path)
+  Text wantedStem;  // the name a first run gives it, without extension (full path)
   PlannedFile plan;
   DownloadFuture outcome;  // RefusedPath when no path for it stays in the account folder
 };

@@ -73,8 +73,8 @@ void DownloadBlogs(const BlogControls& c) {
   if (!accountFolder) return;
   c.pictures->Clear();
   // Every row goes, with its mark: the checked rows are saved, and all of them name the pages.
-  auto job = std::make_unique<BlogDownloadJob>(QqNumberOf(c.main), *accountFolder,
-                                               c.blogs->Rows(), c.blogs->CheckMarks());
+  auto job = std::make_unique<BlogDownloadJob>(QqNumberOf(c.main), *accountFolder, c.blogs->Rows(),
+                                               c.blogs->CheckMarks());
   QObject::connect(job.get(), &BlogDownloadJob::RowReached, c.blogList,
                    [c](int row) { c.blogList->SetCurrentRow(row); });
   QObject::connect(job.get(), &BlogDownloadJob::PicturesListed, c.pictures,

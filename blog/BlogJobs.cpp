@@ -26,8 +26,7 @@ void BlogListJob::Work() {
   }
   const long long listed = static_cast<long long>(rows_.size());
   AddSaved(static_cast<int>(listed));
-  if (Failed() > 0)
-    AddFailure("日志列表", FirstFailure());
+  if (Failed() > 0) AddFailure("日志列表", FirstFailure());
   Conclude(listed, QStringLiteral("已列出 %1 篇日志").arg(listed),
            rows_.empty() ? Gbk(NoBlogMessage()) : QString(),
            rows_.empty() ? Gbk(NoBlogMessage()) : Gbk(BlogCountMessage(listed)), true);

@@ -208,9 +208,8 @@ QString EbookJob::Build(Catalogue& catalogue) {
   if (outcome.status == ChmOutcome::Status::Written)
     AddSaved();
   else
-    AddFailure(ToUtf8(job.compiledName), ChmMessage(outcome, 0, [](const QString& why) {
-                                           return why;
-                                         }).toStdString());
+    AddFailure(ToUtf8(job.compiledName),
+               ChmMessage(outcome, 0, [](const QString& why) { return why; }).toStdString());
   // The EPUB is made whatever became of the CHM.
   Show(QStringLiteral("生成EPUB电子书…"));
   const Text epubPath = *EpubPath(folder, names.nickname);
@@ -243,8 +242,7 @@ void EbookJob::Work() {
   Catalogue catalogue(accountFolder_);
   QString message = Build(catalogue);
   // A build that ended before either book was tried failed as a whole.
-  if (Saved() == 0 && Failures().empty() && !Stopped())
-    AddFailure("电子书", message.toStdString());
+  if (Saved() == 0 && Failures().empty() && !Stopped()) AddFailure("电子书", message.toStdString());
   message += QString::fromStdString(CatalogueNotes(catalogue.Check()) +
                                     CatalogueNotSaved(catalogue.Finish()));
   SetMessage(message);

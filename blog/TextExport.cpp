@@ -20,7 +20,9 @@ QString ExportDoneMessage(int rowsWithoutPage, int unwritten) {
 }
 
 TextExportJob::TextExportJob(Text accountFolder, std::vector<BlogRow> rows)
-    : Job(QStringLiteral("文本")), accountFolder_(std::move(accountFolder)), rows_(std::move(rows)) {}
+    : Job(QStringLiteral("文本")),
+      accountFolder_(std::move(accountFolder)),
+      rows_(std::move(rows)) {}
 
 void TextExportJob::Work() {
   const Text txt = TextFolder(accountFolder_);
@@ -63,7 +65,8 @@ void TextExportJob::Work() {
     const std::optional<Text> file = TextFileOfPage(accountFolder_, pageName);
     // The text copy carries the article's time, as its page does.
     const files::WriteResult result =
-        file ? catalogue.Write(*file, text, {pageName, kinds::kText, Text(), row.number, row.pubTime})
+        file ? catalogue.Write(*file, text,
+                               {pageName, kinds::kText, Text(), row.number, row.pubTime})
              : files::WriteResult{};
     if (!file || !result) {
       ++unwritten_;

@@ -65,17 +65,14 @@ class BlogJobsWithoutWindow : public ::testing::Test {
     RunToEnd(job);
     EXPECT_EQ(job.Rows().size(), account->articles.size());
     EXPECT_EQ(handed.size(), job.Rows().size()) << "handed over by signal as well";
-    EXPECT_EQ(job.Message(),
-              QString::fromStdString(ToUtf8(BlogCountMessage(
-                  static_cast<long long>(account->articles.size())))));
+    EXPECT_EQ(job.Message(), QString::fromStdString(ToUtf8(BlogCountMessage(
+                                 static_cast<long long>(account->articles.size())))));
     EXPECT_EQ(job.Saved(), static_cast<int>(account->articles.size()));
     EXPECT_TRUE(job.Failures().empty());
     return job.Rows();
   }
 
-  bool Exists(const Text& relative) const {
-    return files::Exists(accountFolder + "\\" + relative);
-  }
+  bool Exists(const Text& relative) const { return files::Exists(accountFolder + "\\" + relative); }
 
   Engine engine;
   ProgramWideScope<Engine> engineInForce_{engine};
@@ -122,7 +119,8 @@ TEST_F(BlogJobsWithoutWindow, ListDownloadExportAndBooks) {
   EbookJob books("20001", accountFolder, rows);
   RunToEnd(books);
   EXPECT_EQ(compiler.compiles, 1);
-  EXPECT_TRUE(books.Message().startsWith(QStringLiteral("电子书打包完成！"))) << books.Message().toStdString();
+  EXPECT_TRUE(books.Message().startsWith(QStringLiteral("电子书打包完成！")))
+      << books.Message().toStdString();
   EXPECT_EQ(books.Saved(), 2) << "the CHM and the EPUB";
   EXPECT_TRUE(books.Failures().empty());
   EXPECT_EQ(books.MissingPages(), 0);

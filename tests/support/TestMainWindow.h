@@ -26,8 +26,8 @@ class TestMainWindow : public MainWindow {
   QStatusBar* statusBar;
   ReportView* blogList;
   ReportView* pictureList;
-  BlogModel* blogs;                // what blogList shows
-  BlogPictureModel* pictures;      // what pictureList shows
+  BlogModel* blogs;            // what blogList shows
+  BlogPictureModel* pictures;  // what pictureList shows
   ReportView* albumList;
   ReportView* photoList;
   AlbumModel* albums;  // what albumList shows

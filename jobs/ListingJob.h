@@ -32,6 +32,8 @@ class ListingJob : public Job {
   void FetchInOrder(const std::vector<Text>& addresses,
                     const std::function<void(std::size_t, const Text&)>& each);
   int Failed() const { return tally_.Failed(); }
+  // The reason of the first answer that failed (empty: none did).
+  const std::string& FirstFailure() const { return first_; }
   // Whether the job was stopped before every answer was taken.
   bool StoppedEarly() const { return tally_.Stopped() > 0 || Stopped(); }
 

@@ -30,7 +30,6 @@
 #include "widgets/ClickableLabel.h"
 #include "widgets/DesktopEffects.h"
 #include "widgets/JobRunner.h"
-#include "widgets/JobStatus.h"
 #include "widgets/ReportView.h"
 
 namespace {
@@ -99,7 +98,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(new Ui::MainW
     else
       ShowAccountFolder();
   };
-  connect(&JobWatch::Instance(), &JobWatch::JobEnded, this, jobEnded);
   connect(runner_.get(), &JobRunner::Idle, this, jobEnded);
   // The buttons that start a job do nothing while one runs: they are disabled, so the user sees
   // why.
@@ -470,7 +468,7 @@ void MainWindow::ShowHelpWindow() {
   help.exec();
 }
 
-bool MainWindow::JobRunning() const { return JobStatus::Running() || runner_->Busy(); }
+bool MainWindow::JobRunning() const { return runner_->Busy(); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (JobRunning()) {
@@ -483,7 +481,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::EndAfterJob() {
   endAfterJob_ = true;
-  JobWatch::Instance().EndProgramAfterJob();
+  Desktop().ProgramEnds();
   runner_->EndAfterJob();
 }
 

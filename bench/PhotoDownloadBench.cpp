@@ -38,7 +38,7 @@
 #include "tests/support/TestDesktop.h"
 #include "tests/support/TestMainWindow.h"
 #include "tools/SampleSpace.h"
-#include "widgets/JobStatus.h"
+#include "widgets/JobRunner.h"
 #include "widgets/QtText.h"
 
 namespace {
@@ -155,10 +155,10 @@ int main(int argc, char** argv) {
   QTimer watch;
   watch.setInterval(2);
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (stoppedAt != std::chrono::steady_clock::time_point{} || !JobStatus::Running()) return;
+    if (stoppedAt != std::chrono::steady_clock::time_point{} || !w.Runner().Busy()) return;
     if (space.CountRequests("/photo/") < static_cast<std::size_t>(photos / 10)) return;
     stoppedAt = std::chrono::steady_clock::now();
-    JobStatus::Running()->RequestStop();
+    w.Runner().StopCurrent();
   });
   watch.start();
   DownloadPhotos(w.Albums());

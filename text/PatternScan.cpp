@@ -1,8 +1,9 @@
 #include "text/PatternScan.h"
 
+#include <memory>
 #include <stdexcept>
 
-#include "text/ParseState.h"
+#include <boost/regex.hpp>
 
 namespace {
 
@@ -51,24 +52,4 @@ std::vector<Text> MatchTexts(std::string_view text, std::string_view pattern) {
   for (const MatchResult& m : FindAllMatches(text, pattern))
     texts.emplace_back(text.substr(static_cast<size_t>(m.start), static_cast<size_t>(m.length)));
   return texts;
-}
-
-int ScanMatches(std::string_view pattern) {
-  ParseState& state = SharedParse();
-  state.Pattern = Compile(pattern);
-  state.MatchList =
-      state.Pattern ? Scan(state.ParseBuffer, *state.Pattern) : std::vector<MatchResult>();
-  return static_cast<int>(state.MatchList.size());
-}
-
-Text MatchText(int i) {
-  const ParseState& state = SharedParse();
-  if (i < 0 || i >= static_cast<int>(state.MatchList.size())) return Text();
-  const MatchResult& m = state.MatchList[static_cast<size_t>(i)];
-  return state.ParseBuffer.substr(static_cast<size_t>(m.start), static_cast<size_t>(m.length));
-}
-
-void KeepParsed(Text text, std::string_view pattern) {
-  SharedParse().ParseBuffer = std::move(text);
-  ScanMatches(pattern);
 }

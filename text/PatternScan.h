@@ -1,5 +1,5 @@
 #pragma once
-// Collecting the successive matches of one regular expression in the shared parse buffer.
+// Collecting the successive matches of one regular expression in a text.
 // Perl syntax over bytes, case-sensitive, the dot matches line breaks; each search starts at the
 // end of the previous match.
 
@@ -17,12 +17,3 @@ struct MatchResult {
 std::vector<MatchResult> FindAllMatches(std::string_view text, std::string_view pattern);
 // The texts of those matches, in order: what the cuts take their fields from.
 std::vector<Text> MatchTexts(std::string_view text, std::string_view pattern);
-
-// Compiles pattern into the program's Pattern, scans ParseBuffer into a new MatchList and
-// returns the number of matches. User-interface thread only.
-int ScanMatches(std::string_view pattern);
-// The text of match i (from 0) of MatchList, taken from ParseBuffer.
-Text MatchText(int i);
-// Leaves `text` in ParseBuffer and its matches of `pattern` in Pattern and MatchList, as a listing
-// leaves what it took apart last. The one way a handler sets the parse state.
-void KeepParsed(Text text, std::string_view pattern);

@@ -33,7 +33,6 @@
 #include "tools/SampleTrial.h"
 #include "widgets/DesktopEffects.h"
 #include "widgets/JobRunner.h"
-#include "widgets/ReportList.h"
 #include "widgets/ReportView.h"
 #include "widgets/VideoPlayerBox.h"
 

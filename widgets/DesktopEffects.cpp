@@ -7,16 +7,13 @@
 #include <QSystemTrayIcon>
 
 #include "platform/FolderOpener.h"
-#include "widgets/JobStatus.h"
 
 namespace {
 
 class RealDesktopEffects : public DesktopEffects {
  public:
   void ShowMessage(QWidget* parent, const QString& text) override {
-    // The program ends once the job that was running has ended: its closing message waits for
-    // nobody.
-    if (JobWatch::Instance().ProgramEnding()) return;
+    if (ProgramEnding()) return;
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("提示"), text, QMessageBox::Ok, parent);
     box.exec();
   }

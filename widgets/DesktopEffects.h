@@ -25,6 +25,14 @@ class DesktopEffects {
   virtual void Open(const QUrl& url) = 0;
   // Whether the desktop has a notification area for the tray icon now (stock GNOME has none).
   virtual bool HasSystemTray() = 0;
+
+  // The program ends once the running job has ended: its closing message waits for nobody, so
+  // the real effects show no box from now on.
+  void ProgramEnds() { programEnding_ = true; }
+  bool ProgramEnding() const { return programEnding_; }
+
+ private:
+  bool programEnding_ = false;
 };
 
 struct FolderOpenFailure;

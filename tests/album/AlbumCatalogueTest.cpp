@@ -6,7 +6,6 @@
 #include "album/AlbumCatalogue.h"
 #include "album/PhotoPaths.h"
 #include "platform/Gbk.h"
-#include "text/ParseState.h"
 
 namespace {
 
@@ -37,9 +36,6 @@ TEST(AlbumCatalogue, AlbumRowsAreNumberedInAnswerOrder) {
   EXPECT_EQ(rows[1].number, "2");
   EXPECT_EQ(rows[1].name, " x ");  // nothing trimmed
   EXPECT_EQ(rows[1].cover, "");
-  // The cut takes the text it is given and leaves the program's parse state alone.
-  EXPECT_NE(SharedParse().ParseBuffer, answer);
-  EXPECT_TRUE(SharedParse().MatchList.empty());
 }
 
 TEST(AlbumCatalogue, PhotoCellsComeFromTheirEntryOnly) {

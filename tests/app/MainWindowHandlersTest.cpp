@@ -20,9 +20,10 @@
 #include "jobs/MainWindowInputs.h"
 #include "net/ProgramAddress.h"
 #include "support/FakeFolderOpener.h"
+#include "support/HeldJob.h"
 #include "support/TestDesktop.h"
 #include "widgets/ClickableLabel.h"
-#include "widgets/JobStatus.h"
+#include "widgets/JobRunner.h"
 #include "widgets/QtText.h"
 #include "widgets/ReportView.h"
 
@@ -39,6 +40,14 @@ class MainWindowHandlers : public ::testing::Test {
   }
   QPushButton* Button(const char* name) {
     return window.findChild<QPushButton*>(QString::fromUtf8(name));
+  }
+  // A job that starts and ends on the window's runner, as any tab's job does.
+  void RunHeldJob() {
+    auto job = std::make_unique<HeldJob>();
+    HeldJob* held = job.get();
+    ASSERT_TRUE(window.Runner().Run(std::move(job), nullptr));
+    held->Release();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !window.Runner().Busy(); }));
   }
 
   TestDesktop desktop;
@@ -112,7 +121,7 @@ TEST_F(MainWindowHandlers, AfterAJobTheStatusBarNamesTheAccountFolderUntilABoxCh
   auto* bar = window.findChild<QStatusBar*>(QStringLiteral("状态条1"));
   saveRoot->setText(root.path() + QStringLiteral("/dl/"));
   qq->setText(QStringLiteral("20001"));
-  { JobStatus job(bar, QStringLiteral("日志")); }
+  RunHeldJob();
   EXPECT_EQ(bar->currentMessage(), QStringLiteral("账号文件夹：") + root.path() + "/dl/20001");
   EXPECT_FALSE(window.CreditPanel(2)->isVisible());
   qq->setText(QStringLiteral("2000"));
@@ -121,7 +130,7 @@ TEST_F(MainWindowHandlers, AfterAJobTheStatusBarNamesTheAccountFolderUntilABoxCh
 
   // No folder there (a listing of another account): nothing is named, the credits come back.
   qq->setText(QStringLiteral("20002"));
-  { JobStatus job(bar, QStringLiteral("读取日志列表…")); }
+  RunHeldJob();
   EXPECT_TRUE(bar->currentMessage().isEmpty());
   EXPECT_TRUE(desktop.messages.isEmpty());
 }

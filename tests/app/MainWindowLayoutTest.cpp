@@ -19,10 +19,10 @@
 
 #include "WidgetTestSupport.h"
 #include "app/MainWindow.h"
+#include "support/HeldJob.h"
 #include "support/TestDesktop.h"
 #include "widgets/ClickableLabel.h"
-#include "widgets/JobStatus.h"
-#include "widgets/ReportList.h"
+#include "widgets/JobRunner.h"
 #include "widgets/ReportView.h"
 
 namespace {
@@ -246,8 +246,6 @@ TEST_F(MainWindowLayout, ListsHaveTheirColumnsSettingsAndCheckBoxesOnTheBlogList
           << "column " << c;
       EXPECT_EQ(list->columnWidth(c), e.widths[c]) << "column " << c;
     }
-    if (auto* old = qobject_cast<ReportList*>(list))
-      EXPECT_EQ(old->ShowsCheckBoxes(), QString::fromUtf8(e.list) == "超级列表框_日志");
     EXPECT_FALSE(list->isHeaderHidden());
     EXPECT_TRUE(list->header()->sectionsClickable());
     EXPECT_TRUE(list->header()->sectionsMovable());
@@ -435,12 +433,14 @@ TEST_F(MainWindowLayout, StatusBarCarriesThreeCreditPanelsThatAJobsMessageCovers
     EXPECT_TRUE(panel->isVisible());
     panels << panel;
   }
-  {
-    JobStatus job(bar, QStringLiteral("日志"));
-    job.Progress(12, 57);
-    EXPECT_EQ(bar->currentMessage(), QStringLiteral("日志 12/57"));
-    for (QLabel* panel : panels) EXPECT_FALSE(panel->isVisible()) << "covered by the message";
-  }
+  auto job = std::make_unique<HeldJob>(QStringLiteral("日志"), 12, 57);
+  HeldJob* held = job.get();
+  ASSERT_TRUE(window.Runner().Run(std::move(job), nullptr));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return bar->currentMessage().startsWith("日志 12/57"); }))
+      << bar->currentMessage().toStdString();
+  for (QLabel* panel : panels) EXPECT_FALSE(panel->isVisible()) << "covered by the message";
+  held->Release();
+  EXPECT_TRUE(ProcessEventsUntil([&] { return !window.Runner().Busy(); }));
   EXPECT_TRUE(bar->currentMessage().isEmpty());
   for (QLabel* panel : panels) EXPECT_TRUE(panel->isVisible()) << "the credits are back";
 }

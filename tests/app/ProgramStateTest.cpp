@@ -3,25 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "app/ProgramState.h"
-#include "text/ParseState.h"
-#include "widgets/HtmlDocumentAccessor.h"
+#include "net/Engine.h"
 
 namespace {
 
 TEST(ProgramState, CreationPutsAFreshStateInForceAndFreeingGivesItUp) {
   // The test program created the state before the first test, as start-up does.
-  HtmlDocumentAccessor* reader = &DocumentReader();
-  EXPECT_EQ(&DocumentReader(), reader) << "one reader for the whole run";
-  SharedParse().ParseBuffer = "p";
+  Engine* engine = &Downloads();
+  EXPECT_EQ(&Downloads(), engine) << "one engine for the whole run";
 
   FreeProgramState();
-  // Without a state, the parts are the program's own made on first use, not the freed ones.
-  EXPECT_NE(&DocumentReader(), reader);
-
+  // Without a state, the engine is the program's own made on first use, not the freed one.
+  Engine* own = &Downloads();
   CreateProgramState();
-  EXPECT_EQ(SharedParse().ParseBuffer, "");
-  EXPECT_EQ(SharedParse().MatchList.size(), 0u);
-  EXPECT_EQ(DocumentReader().Document(), nullptr) << "a new reader holds no document";
+  EXPECT_NE(&Downloads(), own) << "the new state's engine is in force again";
 }
 
 }  // namespace

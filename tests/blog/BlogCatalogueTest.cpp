@@ -3,17 +3,10 @@
 
 #include "blog/BlogCatalogue.h"
 #include "platform/Gbk.h"
-#include "text/ParseState.h"
 
 namespace {
 
-class BlogCatalogueTest : public ::testing::Test {
- protected:
-  void SetUp() override { parse.ParseBuffer = "untouched"; }
-  // A parse state of the test's own: the cuts must leave it as it is.
-  ParseState parse;
-  ProgramWideScope<ParseState> parseInForce{parse};
-};
+class BlogCatalogueTest : public ::testing::Test {};
 
 // The list answer of the worked example, with its double quotes and the CR LF between the objects.
 Text WorkedExampleAnswer() {
@@ -88,9 +81,6 @@ TEST_F(BlogCatalogueTest, RowsOfTheWorkedExample) {
   EXPECT_EQ(rows[1].category, ToGbk("随笔"));
   EXPECT_EQ(rows[1].pubTime, "2013-05-02 08:00 ");
   EXPECT_EQ(rows[1].blogId, "102 ");
-  // The cut takes the text it is given and leaves the program's parse state alone.
-  EXPECT_EQ(SharedParse().ParseBuffer, "untouched");
-  EXPECT_TRUE(SharedParse().MatchList.empty());
 }
 
 TEST_F(BlogCatalogueTest, TrickyTitles) {

@@ -1,25 +1,16 @@
-// Pattern scanning over the shared parse buffer: lazy matches across line breaks, matches that
+// Pattern scanning: lazy matches across line breaks, matches that
 // never overlap, and an engine that gives up without taking the program down.
 #include <gtest/gtest.h>
 
 #include "platform/Gbk.h"
-#include "text/ParseState.h"
 #include "text/PatternScan.h"
 
 namespace {
 
 class ScanMatchesTest : public ::testing::Test {
  protected:
-  // A parse state of the test's own, in force for the test.
-  ParseState state;
-  ProgramWideScope<ParseState> inForce{state};
-
   std::vector<Text> Scan(const Text& buffer, const char* pattern) {
-    SharedParse().ParseBuffer = buffer;
-    const int n = ScanMatches(pattern);
-    std::vector<Text> texts;
-    for (int i = 0; i < n; ++i) texts.push_back(MatchText(i));
-    return texts;
+    return MatchTexts(buffer, pattern);
   }
 };
 
@@ -45,11 +36,10 @@ TEST_F(ScanMatchesTest, EdgeCases) {
   EXPECT_EQ(Scan(page, ToGbk("false;(.*?)<!-- 右边功能选项 -->").c_str()).size(), 2u);
 }
 
-TEST_F(ScanMatchesTest, ReplacesTheOldMatchList) {
-  EXPECT_EQ(Scan("<id>1</total><id>2</total>", "<id>(.*?)</total>").size(), 2u);
+TEST_F(ScanMatchesTest, MatchesFollowEachOther) {
+  EXPECT_EQ(Scan("<id>1</total> <id>2</total>", "<id>(.*?)</total>"),
+            (std::vector<Text>{"<id>1</total>", "<id>2</total>"}));
   EXPECT_EQ(Scan("nothing", "<id>(.*?)</total>").size(), 0u);
-  EXPECT_TRUE(SharedParse().MatchList.empty());
-  EXPECT_EQ(MatchText(0), "");
 }
 
 TEST_F(ScanMatchesTest, InvalidPatternGivesNoMatch) {
@@ -67,14 +57,3 @@ TEST(FindAllMatches, TooComplexForTheEngineKeepsWhatWasFound) {
 }
 
 }  // namespace
-
-TEST(KeepParsed, LeavesTheTextAndItsMatchesInTheParseState) {
-  ParseState state;
-  ProgramWideScope<ParseState> inForce(state);
-  KeepParsed("<id>1</total> <id>2</total>", "<id>(.*?)</total>");
-  EXPECT_EQ(state.ParseBuffer, "<id>1</total> <id>2</total>");
-  ASSERT_EQ(state.MatchList.size(), 2u);
-  EXPECT_EQ(MatchText(1), "<id>2</total>");
-  EXPECT_EQ(MatchTexts("<id>1</total> <id>2</total>", "<id>(.*?)</total>"),
-            (std::vector<Text>{"<id>1</total>", "<id>2</total>"}));
-}

@@ -38,6 +38,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
 #include "support/ArchiveChecks.h"
+#include "support/HeldJob.h"
 #include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
 #include "support/TestOverride.h"
@@ -523,21 +524,6 @@ class OpenVideoWindowTest : public VideoWindowTest {
   TestOverride<NetLimits> limits_;  // the test's own limits
   TestMainWindow main_;
   std::optional<VideoWindowInputs> opened_;  // what the last window opened was handed
-};
-
-// A job of the window that runs until the test lets it end.
-class HeldJob : public Job {
- public:
-  HeldJob() : Job(QStringLiteral("日志")) {}
-  void Release() { released_ = true; }
-
- protected:
-  void Work() override {
-    while (!released_ && !Stopped()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-
- private:
-  std::atomic<bool> released_{false};
 };
 
 TEST_F(OpenVideoWindowTest, OpensModallyWithTheRowsTextsAndMakesTheAccountFolder) {

@@ -3,7 +3,7 @@
 // its lists show. The main window fills this group once.
 
 #include "album/AlbumModels.h"
-#include "jobs/WindowControls.h"
+#include "widgets/WindowControls.h"
 
 class ReportView;
 

@@ -23,7 +23,7 @@
 #include "app/ProgramIcon.h"
 #include "app/WindowPlacement.h"
 #include "blog/BlogHandlers.h"
-#include "jobs/MainWindowInputs.h"
+#include "widgets/MainWindowInputs.h"
 #include "net/ProgramAddress.h"
 #include "ui_MainWindow.h"
 #include "video/VideoHandlers.h"

@@ -14,7 +14,7 @@
 #include "album/AlbumModels.h"
 #include "blog/BlogControls.h"
 #include "blog/BlogModels.h"
-#include "jobs/WindowControls.h"
+#include "widgets/WindowControls.h"
 #include "video/VideoControls.h"
 #include "video/VideoModels.h"
 

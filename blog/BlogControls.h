@@ -3,7 +3,7 @@
 // its lists show. The main window fills this group once.
 
 #include "blog/BlogModels.h"
-#include "jobs/WindowControls.h"
+#include "widgets/WindowControls.h"
 
 class ReportView;
 

@@ -6,8 +6,8 @@
 #include <QCoreApplication>
 
 #include "blog/BlogJobs.h"
-#include "jobs/AccountFolderCheck.h"
-#include "jobs/MainWindowInputs.h"
+#include "widgets/AccountFolderCheck.h"
+#include "widgets/MainWindowInputs.h"
 #include "text/PatternScan.h"
 #include "widgets/DesktopEffects.h"
 #include "widgets/JobRunner.h"

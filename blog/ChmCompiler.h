@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "net/StopSignal.h"
-#include "text/ProgramWide.h"
+#include "net/ProgramWide.h"
 #include "text/Text.h"
 
 // One file of the e-book: its name inside it, relative to the account folder (GBK, backslashes

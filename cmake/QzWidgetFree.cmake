@@ -4,7 +4,7 @@
 # include of widgets/ in a job fails at once instead of linking a display into the command line.
 
 set(QZ_WINDOW_LIBRARIES Qt6::Widgets Qt6::Gui Qt6::Multimedia Qt6::MultimediaWidgets qz_widgets
-    qz_jobs qz_app)
+    qz_app)
 
 # Every library `target` links, itself included, whatever the depth.
 function(qz_linked_closure target out)

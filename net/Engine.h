@@ -16,7 +16,7 @@
 
 #include "net/Download.h"
 #include "net/StopSignal.h"
-#include "text/ProgramWide.h"
+#include "net/ProgramWide.h"
 
 class WorkerPool;
 

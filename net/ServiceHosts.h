@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "text/ProgramWide.h"
+#include "net/ProgramWide.h"
 #include "text/Text.h"
 
 struct ServiceHosts {

@@ -2,7 +2,7 @@
 // The controls of the video tab that its handlers work on, with the window's own, and the models
 // its lists show. The main window fills this group once.
 
-#include "jobs/WindowControls.h"
+#include "widgets/WindowControls.h"
 #include "video/VideoModels.h"
 
 class ReportView;

@@ -3,8 +3,8 @@
 // video window on the chosen row.
 #include "video/VideoHandlers.h"
 
-#include "jobs/AccountFolderCheck.h"
-#include "jobs/MainWindowInputs.h"
+#include "widgets/AccountFolderCheck.h"
+#include "widgets/MainWindowInputs.h"
 #include "platform/CacheFolder.h"
 #include "video/VideoJobs.h"
 #include "video/VideoWindow.h"

@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <memory>
 
-#include "text/ProgramWide.h"
+#include "net/ProgramWide.h"
 
 class QWidget;
 

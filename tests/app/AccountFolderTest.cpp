@@ -4,7 +4,7 @@
 #include <QLineEdit>
 
 #include "app/MainWindow.h"
-#include "jobs/MainWindowInputs.h"
+#include "widgets/MainWindowInputs.h"
 #include "platform/Gbk.h"
 #include "support/TestDesktop.h"
 

@@ -17,7 +17,7 @@
 
 #include "WidgetTestSupport.h"
 #include "app/MainWindow.h"
-#include "jobs/MainWindowInputs.h"
+#include "widgets/MainWindowInputs.h"
 #include "net/ProgramAddress.h"
 #include "support/FakeFolderOpener.h"
 #include "support/HeldJob.h"

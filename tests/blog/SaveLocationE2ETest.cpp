@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "DownloadE2EFixture.h"
-#include "jobs/AccountFolderCheck.h"
+#include "widgets/AccountFolderCheck.h"
 
 namespace {
 

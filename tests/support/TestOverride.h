@@ -8,7 +8,7 @@
 
 #include <utility>
 
-#include "text/ProgramWide.h"
+#include "net/ProgramWide.h"
 
 template <class T>
 class TestOverride {

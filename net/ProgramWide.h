@@ -1,8 +1,7 @@
 #pragma once
-// The one shape of everything the program keeps once for its whole run and that tests stand in
-// for: the desktop's effects, the service hosts, the engine's limits, the e-book compiler, the
-// document reader, and the program-wide state the handlers share (the parse state, the photo
-// count, the video texts).
+// The one shape of the real services the program keeps once for its whole run and that tests stand
+// in for: the download engine, the service hosts and the engine's limits, the desktop's effects and
+// the e-book compiler. Nothing the jobs hand each other goes this way: that is passed as values.
 //
 // ProgramWide<T>() is the T in force: the one a ProgramWideScope<T> put in force last (start-up
 // does this for the program state; a test for its stand-in), else the program's own, made on

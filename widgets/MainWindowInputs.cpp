@@ -1,4 +1,4 @@
-#include "jobs/MainWindowInputs.h"
+#include "widgets/MainWindowInputs.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -11,7 +11,7 @@
 
 #include <QString>
 
-#include "jobs/WindowControls.h"
+#include "widgets/WindowControls.h"
 #include "text/Text.h"
 
 class QWidget;

@@ -1,8 +1,8 @@
-#include "jobs/AccountFolderCheck.h"
+#include "widgets/AccountFolderCheck.h"
 
 #include <cerrno>
 
-#include "jobs/MainWindowInputs.h"
+#include "widgets/MainWindowInputs.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
 #include "widgets/DesktopEffects.h"

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "jobs/WindowControls.h"
+#include "widgets/WindowControls.h"
 #include "text/Text.h"
 
 // SaveRoot immediately followed by the QQ number, with nothing between them:

@@ -9,6 +9,7 @@
 
 #include "blog/Epub.h"
 #include "html/HtmlTree.h"
+#include "html/Styles.h"
 #include "text/Conversions.h"
 
 namespace {
@@ -106,20 +107,13 @@ ElementRule RuleOf(const xmlNode* node) {
 }
 
 // Where the content being written stands.
-enum class Place {
+enum class Allowed {
   Flow,      // flow content allowed
   Phrasing,  // phrasing content only
   List,      // inside ul/ol: li only
   Table,     // inside a table: tr only
   Row,       // inside tr: td and th only
 };
-
-std::string Trimmed(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return std::string(s);
-}
 
 bool AllDigits(std::string_view s, std::size_t maxLength) {
   return !s.empty() && s.size() <= maxLength &&
@@ -133,24 +127,18 @@ bool IsBlankText(const xmlNode* node) {
   return true;
 }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 class XhtmlWriter {
  public:
   explicit XhtmlWriter(const XhtmlPageRefs& refs) : refs_(refs) {}
 
-  void Children(const xmlNode* parent, Place place, bool inLink, int depth) {
+  void Children(const xmlNode* parent, Allowed place, bool inLink, int depth) {
     for (const xmlNode* n = parent->children; n; n = n->next) Node(n, place, inLink, depth);
   }
 
   std::string Take() { return std::move(out_); }
 
  private:
-  void Node(const xmlNode* n, Place place, bool inLink, int depth) {
+  void Node(const xmlNode* n, Allowed place, bool inLink, int depth) {
     if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
       Text(n, place);
       return;
@@ -161,43 +149,43 @@ class XhtmlWriter {
     if (rule.role == Role::Drop) return;
     if (rule.role == Role::Unwrap) return Children(n, place, inLink, depth + 1);
     switch (place) {
-      case Place::Flow:
-      case Place::Phrasing: return Element(n, rule, place, inLink, depth);
-      case Place::List:
-        if (rule.role == Role::ListItem) return Part("li", n, Place::Flow, inLink, depth);
+      case Allowed::Flow:
+      case Allowed::Phrasing: return Element(n, rule, place, inLink, depth);
+      case Allowed::List:
+        if (rule.role == Role::ListItem) return Part("li", n, Allowed::Flow, inLink, depth);
         return Wrapped("li", n, rule, inLink, depth);
-      case Place::Table:
-        if (rule.role == Role::TableSection) return Children(n, Place::Table, inLink, depth + 1);
-        if (rule.role == Role::Row) return Part("tr", n, Place::Row, inLink, depth);
+      case Allowed::Table:
+        if (rule.role == Role::TableSection) return Children(n, Allowed::Table, inLink, depth + 1);
+        if (rule.role == Role::Row) return Part("tr", n, Allowed::Row, inLink, depth);
         out_ += "<tr>";
         if (rule.role == Role::Cell)
-          Part(rule.name, n, Place::Flow, inLink, depth);
+          Part(rule.name, n, Allowed::Flow, inLink, depth);
         else
           Wrapped("td", n, rule, inLink, depth);
         out_ += "</tr>";
         return;
-      case Place::Row:
-        if (rule.role == Role::Cell) return Part(rule.name, n, Place::Flow, inLink, depth);
+      case Allowed::Row:
+        if (rule.role == Role::Cell) return Part(rule.name, n, Allowed::Flow, inLink, depth);
         return Wrapped("td", n, rule, inLink, depth);
     }
   }
 
   // Nesting this deep is no article's doing (an old editor's unclosed tags): the words, line
   // breaks and pictures are kept, without more nesting; what is not shown stays out.
-  void Flattened(const xmlNode* n, const ElementRule& rule, Place place, bool inLink, int depth) {
+  void Flattened(const xmlNode* n, const ElementRule& rule, Allowed place, bool inLink, int depth) {
     if (rule.role == Role::Drop) return;
     const bool leaf = rule.role == Role::LineBreak || rule.role == Role::Picture ||
                       rule.role == Role::Embedded || rule.role == Role::Rule;
-    if (place == Place::List || place == Place::Table || place == Place::Row) {
+    if (place == Allowed::List || place == Allowed::Table || place == Allowed::Row) {
       // Where only list items, rows or cells may stand, one of those holds it all.
-      const char* open = place == Place::List    ? "<li>"
-                         : place == Place::Table ? "<tr><td>"
+      const char* open = place == Allowed::List    ? "<li>"
+                         : place == Allowed::Table ? "<tr><td>"
                                                  : "<td>";
-      const char* close = place == Place::List    ? "</li>"
-                          : place == Place::Table ? "</td></tr>"
+      const char* close = place == Allowed::List    ? "</li>"
+                          : place == Allowed::Table ? "</td></tr>"
                                                   : "</td>";
       out_ += open;
-      Flattened(n, rule, Place::Flow, inLink, depth);
+      Flattened(n, rule, Allowed::Flow, inLink, depth);
       out_ += close;
       return;
     }
@@ -206,11 +194,11 @@ class XhtmlWriter {
   }
 
   // An element in the place made for it: a list's li, a table's tr, a row's td.
-  void Part(const char* name, const xmlNode* n, Place inside, bool inLink, int depth) {
+  void Part(const char* name, const xmlNode* n, Allowed inside, bool inLink, int depth) {
     std::string extra;
     if (std::strcmp(name, "td") == 0 || std::strcmp(name, "th") == 0) {
       for (const char* span : {"colspan", "rowspan"}) {
-        const std::string value = Trimmed(AttributeOf(n, span));
+        const std::string value(Trimmed(AttributeOf(n, span)));
         if (AllDigits(value, 3) && std::stoi(value) > 0)
           extra += " " + std::string(span) + "=\"" + value + "\"";
       }
@@ -221,16 +209,16 @@ class XhtmlWriter {
   }
 
   // Text where only elements may stand is wrapped; blanks between elements are kept as they are.
-  void Text(const xmlNode* n, Place place) {
+  void Text(const xmlNode* n, Allowed place) {
     const std::string_view text = n->content ? reinterpret_cast<const char*>(n->content) : "";
-    if (place == Place::Flow || place == Place::Phrasing || IsBlankText(n)) {
+    if (place == Allowed::Flow || place == Allowed::Phrasing || IsBlankText(n)) {
       out_ += XmlEscape(text);
       return;
     }
     switch (place) {
-      case Place::List: out_ += "<li>" + XmlEscape(text) + "</li>"; break;
-      case Place::Table: out_ += "<tr><td>" + XmlEscape(text) + "</td></tr>"; break;
-      case Place::Row: out_ += "<td>" + XmlEscape(text) + "</td>"; break;
+      case Allowed::List: out_ += "<li>" + XmlEscape(text) + "</li>"; break;
+      case Allowed::Table: out_ += "<tr><td>" + XmlEscape(text) + "</td></tr>"; break;
+      case Allowed::Row: out_ += "<td>" + XmlEscape(text) + "</td>"; break;
       default: break;
     }
   }
@@ -241,7 +229,7 @@ class XhtmlWriter {
     out_ += "<";
     out_ += wrapper;
     out_ += ">";
-    Element(n, rule, Place::Flow, inLink, depth);
+    Element(n, rule, Allowed::Flow, inLink, depth);
     out_ += "</";
     out_ += wrapper;
     out_ += ">";
@@ -261,15 +249,15 @@ class XhtmlWriter {
   }
 
   // The element `n` where `place` (Flow or Phrasing) is what its parent allows.
-  void Element(const xmlNode* n, const ElementRule& rule, Place place, bool inLink, int depth) {
-    const bool phrasing = place == Place::Phrasing;
+  void Element(const xmlNode* n, const ElementRule& rule, Allowed place, bool inLink, int depth) {
+    const bool phrasing = place == Allowed::Phrasing;
     const int next = depth + 1;
     switch (rule.role) {
       case Role::Drop: return;
       case Role::Unwrap: return Children(n, place, inLink, next);
       case Role::Phrasing:
         Open(rule.name, n);
-        Children(n, Place::Phrasing, inLink, next);
+        Children(n, Allowed::Phrasing, inLink, next);
         return Close(rule.name);
       case Role::Transparent: return Transparent(n, rule, place, inLink, next);
       case Role::LineBreak: out_ += "<" + std::string(rule.name) + "/>"; return;
@@ -283,44 +271,44 @@ class XhtmlWriter {
     // A block where only phrasing content may stand keeps its words as a span.
     if (phrasing) {
       Open("span", n);
-      Children(n, Place::Phrasing, inLink, next);
+      Children(n, Allowed::Phrasing, inLink, next);
       return Close("span");
     }
     switch (rule.role) {
       case Role::Block:
         Open(rule.name, n);
-        Children(n, Place::Flow, inLink, next);
+        Children(n, Allowed::Flow, inLink, next);
         return Close(rule.name);
       case Role::Heading:
         Open(rule.name, n);
-        Children(n, Place::Phrasing, inLink, next);
+        Children(n, Allowed::Phrasing, inLink, next);
         return Close(rule.name);
       case Role::List: {
         std::string extra;
         if (std::strcmp(rule.name, "ol") == 0) {
-          const std::string start = Trimmed(AttributeOf(n, "start"));
+          const std::string start(Trimmed(AttributeOf(n, "start")));
           if (AllDigits(start, 6)) extra += " start=\"" + start + "\"";
-          const std::string type = Trimmed(AttributeOf(n, "type"));
+          const std::string type(Trimmed(AttributeOf(n, "type")));
           if (type == "1" || type == "a" || type == "A" || type == "i" || type == "I")
             extra += " type=\"" + type + "\"";
         }
         Open(rule.name, n, extra);
-        Children(n, Place::List, inLink, next);
+        Children(n, Allowed::List, inLink, next);
         return Close(rule.name);
       }
       case Role::Table:
         Open("table", n);
-        Children(n, Place::Table, inLink, next);
+        Children(n, Allowed::Table, inLink, next);
         return Close("table");
       default:
         // li and table parts out of their place: a block all the same.
         Open("div", n);
-        Children(n, Place::Flow, inLink, next);
+        Children(n, Allowed::Flow, inLink, next);
         return Close("div");
     }
   }
 
-  void Transparent(const xmlNode* n, const ElementRule& rule, Place place, bool inLink, int depth) {
+  void Transparent(const xmlNode* n, const ElementRule& rule, Allowed place, bool inLink, int depth) {
     if (std::strcmp(rule.name, "a") != 0) {
       Open(rule.name, n);
       Children(n, place, inLink, depth);
@@ -337,12 +325,12 @@ class XhtmlWriter {
 
   void Picture(const xmlNode* n, bool inLink) {
     const PageReference to = refs_.picture(AttributeOf(n, "src"));
-    const std::string alt = Trimmed(AttributeOf(n, "alt"));
+    const std::string alt(Trimmed(AttributeOf(n, "alt")));
     switch (to.kind) {
       case PageReference::Kind::InBook: {
         std::string extra = " src=\"" + XmlEscape(to.target) + "\" alt=\"" + XmlEscape(alt) + "\"";
         for (const char* size : {"width", "height"}) {
-          const std::string value = Trimmed(AttributeOf(n, size));
+          const std::string value(Trimmed(AttributeOf(n, size)));
           if (AllDigits(value, 5)) extra += " " + std::string(size) + "=\"" + value + "\"";
         }
         out_ += "<img";
@@ -387,9 +375,9 @@ class XhtmlWriter {
   // title, lang, dir and the safe part of style; ids and classes name nothing in the book.
   std::string CommonAttributes(const xmlNode* n) {
     std::string out;
-    const std::string title = Trimmed(AttributeOf(n, "title"));
+    const std::string title(Trimmed(AttributeOf(n, "title")));
     if (!title.empty()) out += " title=\"" + XmlEscape(title) + "\"";
-    const std::string lang = Trimmed(AttributeOf(n, "lang"));
+    const std::string lang(Trimmed(AttributeOf(n, "lang")));
     if (!lang.empty() && lang.size() <= 35 && std::all_of(lang.begin(), lang.end(), [](char c) {
           return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
         }))
@@ -414,9 +402,9 @@ std::string PageToXhtml(std::string_view gbkPage, std::string_view titleUtf8,
   const xmlNode* root = tree.Root();
   const xmlNode* body = root ? FindElement(root, "body") : nullptr;
   if (body)
-    writer.Children(body, Place::Flow, false, 0);
+    writer.Children(body, Allowed::Flow, false, 0);
   else if (root)
-    writer.Children(root, Place::Flow, false, 0);
+    writer.Children(root, Allowed::Flow, false, 0);
   const std::string title = XmlEscape(NavLabel(titleUtf8));
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
          "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"zh-CN\" lang=\"zh-CN\">\n"
@@ -426,7 +414,7 @@ std::string PageToXhtml(std::string_view gbkPage, std::string_view titleUtf8,
 }
 
 std::optional<std::string> WebAddress(std::string_view href) {
-  const std::string address = Trimmed(href);
+  const std::string address(Trimmed(href));
   const std::string lower = Lower(address);
   std::size_t rest = 0;
   for (std::string_view scheme : {"http://", "https://", "ftp://"})
@@ -465,7 +453,7 @@ std::string CleanStyle(std::string_view style) {
     const std::size_t colon = declaration.find(':');
     if (colon == std::string_view::npos) continue;
     const std::string property = Lower(Trimmed(declaration.substr(0, colon)));
-    const std::string value = Trimmed(declaration.substr(colon + 1));
+    const std::string value(Trimmed(declaration.substr(colon + 1)));
     if (property.empty() || value.empty()) continue;
     if (!std::all_of(property.begin(), property.end(),
                      [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; }))

@@ -29,15 +29,13 @@ QAction* TrayItem(MainWindow& window, const QString& text) {
   return nullptr;
 }
 
-TEST(EndDuringJob, ClosingTheWindowOrQuittingStopsTheJobAndEndsTheProgram) {
-  for (const char* how : {"close", "退出程序"}) {
-    SCOPED_TRACE(how);
-    sample::SampleSpace space;
-    ASSERT_GT(space.Start(), 0);
-    TestOverride<ServiceHosts> hosts(LocalServiceHosts(space.BaseUrl()));
-    TestDesktop desktop;
-    QTemporaryDir tmp;
-    auto* window = new TestMainWindow;
+// The window of 20057 (57 photos) with its albums listed, the answers slowed down from now on so
+// that its download runs long enough; the window is the test's to delete.
+struct Listed {
+  Listed() {
+    if (space.Start() <= 0) return;
+    hosts.value = LocalServiceHosts(space.BaseUrl());
+    window = new TestMainWindow;
     window->SetQq(QStringLiteral("20057"));
     window->SetSaveRoot(tmp.path() + "/dl");
     window->show();
@@ -45,6 +43,24 @@ TEST(EndDuringJob, ClosingTheWindowOrQuittingStopsTheJobAndEndsTheProgram) {
     space.SetLatencyMs(100);
     space.ClearLog();
     desktop.messages.clear();
+  }
+  bool Ready() const { return window != nullptr; }
+
+  sample::SampleSpace space;
+  TestOverride<ServiceHosts> hosts;
+  TestDesktop desktop;
+  QTemporaryDir tmp;
+  TestMainWindow* window = nullptr;
+};
+
+TEST(EndDuringJob, ClosingTheWindowOrQuittingStopsTheJobAndEndsTheProgram) {
+  for (const char* how : {"close", "退出程序"}) {
+    SCOPED_TRACE(how);
+    Listed listed;
+    ASSERT_TRUE(listed.Ready());
+    sample::SampleSpace& space = listed.space;
+    TestDesktop& desktop = listed.desktop;
+    TestMainWindow* window = listed.window;
 
     bool returned = false;
     std::optional<Clock::time_point> ended;
@@ -84,19 +100,11 @@ TEST(EndDuringJob, ClosingTheWindowOrQuittingStopsTheJobAndEndsTheProgram) {
 // opens while the photos arrive, and 退出程序 clicked in that menu stops the job and ends the
 // program.
 TEST(EndDuringJob, TheTrayMenuOpensAndQuitsWhileADownloadRuns) {
-  sample::SampleSpace space;
-  ASSERT_GT(space.Start(), 0);
-  TestOverride<ServiceHosts> hosts(LocalServiceHosts(space.BaseUrl()));
-  TestDesktop desktop;
-  QTemporaryDir tmp;
-  auto* window = new TestMainWindow;
-  window->SetQq(QStringLiteral("20057"));
-  window->SetSaveRoot(tmp.path() + "/dl");
-  window->show();
-  ListAlbums(window->Albums());
-  space.SetLatencyMs(100);
-  space.ClearLog();
-  desktop.messages.clear();
+  Listed listed;
+  ASSERT_TRUE(listed.Ready());
+  sample::SampleSpace& space = listed.space;
+  TestDesktop& desktop = listed.desktop;
+  TestMainWindow* window = listed.window;
 
   window->Runner().SetRunsToEnd(false);
   DownloadPhotos(window->Albums());

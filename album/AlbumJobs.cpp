@@ -182,6 +182,10 @@ void PhotoDownloadJob::Work() {
         emit RowReached(static_cast<int>(row));
         outcomes[row] = outcome;
         if (outcome.status == DownloadStatus::Saved) AddBytes(outcome.received);
+        if (!outcome.Ok() && outcome.status != DownloadStatus::Stopped)
+          AddFailure(Gbk(rows_[row].album + "\\" + rows_[row].name + rows_[row].number +
+                         Text(kExtension)),
+                     QString::fromStdString(outcome.reason));
         // Numbered, unless the file at the first-run name proved to be this very photo.
         if (outcome.status == DownloadStatus::Saved && !firstRunName[row].empty() &&
             outcome.savedPath != firstRunName[row] && renamedSaved++ == 0)

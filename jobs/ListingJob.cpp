@@ -5,6 +5,7 @@
 
 #include "net/Engine.h"
 #include "net/ServiceHosts.h"
+#include "platform/Gbk.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ DownloadRequest ListingRequest(const Text& address) {
 ListingJob::ListingJob(QString what, QString listing, QString unit)
     : Job(std::move(what)), listing_(std::move(listing)), unit_(std::move(unit)) {}
 
-Text ListingJob::Take(const DownloadOutcome& outcome) {
+Text ListingJob::Take(const DownloadOutcome& outcome, const Text& address) {
   if (outcome.status == DownloadStatus::Stopped) {
     tally_.Add(outcome);
     return Text();
@@ -33,13 +34,14 @@ Text ListingJob::Take(const DownloadOutcome& outcome) {
   } else {
     counted.status = DownloadStatus::HttpError;  // counted as failed, with its reason
     if (first_.empty()) first_ = counted.reason;
+    AddFailure(QString::fromStdString(ToUtf8(address)), QString::fromStdString(counted.reason));
   }
   tally_.Add(counted);
   return PageTextOf(outcome);
 }
 
 Text ListingJob::Fetch(const Text& address) {
-  return Take(Downloads().Submit(ListingRequest(address), Stop()).result());
+  return Take(Downloads().Submit(ListingRequest(address), Stop()).result(), address);
 }
 
 void ListingJob::FetchInOrder(const std::vector<Text>& addresses,
@@ -56,7 +58,7 @@ void ListingJob::FetchInOrder(const std::vector<Text>& addresses,
     DownloadFuture answer = std::move(answers.front());
     answers.pop_front();
     const DownloadOutcome& outcome = answer.result();
-    const Text text = Take(outcome);
+    const Text text = Take(outcome, addresses[i]);
     if (outcome.status == DownloadStatus::Stopped) continue;
     each(i, text);
   }

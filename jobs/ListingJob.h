@@ -42,7 +42,8 @@ class ListingJob : public Job {
                 const QString& done, bool firstReason = false);
 
  private:
-  Text Take(const DownloadOutcome& outcome);
+  // Counts the answer to address; a failure is kept with its address.
+  Text Take(const DownloadOutcome& outcome, const Text& address);
 
   QString listing_;
   QString unit_;

@@ -1,7 +1,7 @@
 #pragma once
 // Video discovery without windows: the title-list and article requests, the cuts of title
-// entries and player entries, and the closing message. The handler (ListVideos in
-// video/VideoHandlers.h) runs the two passes and fills the lists.
+// entries and player entries, the rows of the two lists, and the closing message. The listing job
+// (VideoListJob in video/VideoJobs.h) runs the two passes.
 
 #include <string_view>
 #include <vector>
@@ -20,10 +20,19 @@ Text TitleListRequestPath(const Text& qq, long long page, const Text& styleHost,
 // Path and query of one article page.
 Text ArticleRequestPath(const Text& qq, const Text& blogId);
 
+// An article of the title list, the working list the video pass reads.
 struct TitleRow {
   Text number;  // (page - 1) * 15 + i, i from 1
   Text title;   // without half-width and full-width spaces
   Text blogId;  // as cut
+};
+
+// A player found in an article: a row of the video list, from which the video window opens.
+struct VideoRow {
+  Text number;   // the running number over the whole listing, from 1
+  Text title;    // the title of the article that holds the player
+  Text address;  // as cut (what TextBetween gives when the markers are missing)
+  bool operator==(const VideoRow&) const = default;
 };
 
 // One title entry of a title-list page (GBK), one player entry of an article page.

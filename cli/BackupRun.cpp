@@ -1,0 +1,188 @@
+#include "cli/BackupRun.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "album/AlbumJobs.h"
+#include "net/Engine.h"
+#include "platform/Console.h"
+#include "platform/FileSystem.h"
+#include "video/VideoFileJob.h"
+
+namespace {
+
+// How often the live line is drawn afresh, and how often a plain line is considered.
+constexpr std::chrono::milliseconds kLiveTick{200};
+constexpr std::chrono::milliseconds kPlainTick{1000};
+
+void PrintError(const std::string& line) {
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+BackupRun::BackupRun(CliOptions options, Text accountFolder, std::string shownFolder)
+    : options_(std::move(options)),
+      accountFolder_(std::move(accountFolder)),
+      shownFolder_(std::move(shownFolder)),
+      terminal_(IsTerminal(STDERR_FILENO)) {
+  report_.qq = options_.qq;
+  report_.accountFolder = shownFolder_;
+  ticker_.setInterval(terminal_ ? kLiveTick : kPlainTick);
+  connect(&ticker_, &QTimer::timeout, this, [this] { ShowProgress(false); });
+}
+
+BackupRun::~BackupRun() = default;
+
+void BackupRun::Start() {
+  start_ = std::chrono::steady_clock::now();
+  for (BackupPart part : options_.parts) Plan(part);
+  Next();
+}
+
+void BackupRun::Plan(BackupPart part) {
+  const Text qq = options_.qq;
+  switch (part) {
+    case BackupPart::Photos:
+      steps_.push_back({part, "相册列表",
+                        [this, qq] {
+                          photoRows_.clear();
+                          auto job = std::make_unique<AlbumListJob>(qq);
+                          connect(job.get(), &AlbumListJob::PhotosListed, this,
+                                  [this](const std::vector<PhotoRow>& rows) {
+                                    photoRows_.insert(photoRows_.end(), rows.begin(), rows.end());
+                                  });
+                          return job;
+                        },
+                        [this, qq](Job& job) {
+                          ListingFound(job, static_cast<AlbumListJob&>(job).Albums() == 0);
+                          if (job.Stopped() || photoRows_.empty()) return;
+                          steps_.push_front({BackupPart::Photos, "相片下载",
+                                             [this, qq] {
+                                               return std::make_unique<PhotoDownloadJob>(
+                                                   qq, accountFolder_, std::move(photoRows_));
+                                             },
+                                             nullptr});
+                        }});
+      return;
+    case BackupPart::Blog:
+    case BackupPart::Text:
+    case BackupPart::Ebook:
+    case BackupPart::Videos: {
+      // Not in this build yet: said, and counted as not done.
+      JobReport missing;
+      missing.part = PartOption(part).substr(2);
+      missing.title = PartTitle(part);
+      missing.message = PartOption(part) + " 在这个版本中尚不可用";
+      missing.failures.push_back({PartOption(part), "尚不可用"});
+      ++failures_;
+      report_.jobs.push_back(missing);
+      PrintError("qzone-backup: " + missing.message + "\n");
+      return;
+    }
+  }
+}
+
+void BackupRun::Next() {
+  if (stopSignal_ != 0) steps_.clear();
+  if (steps_.empty()) {
+    Finish();
+    return;
+  }
+  current_ = std::move(steps_.front());
+  steps_.pop_front();
+  job_ = current_.make();
+  rate_ = ProgressRate();
+  pacer_ = PlainPacer();
+  lastLine_.clear();
+  connect(job_.get(), &Job::Ended, this, &BackupRun::JobEnded);
+  job_->Start();
+  ShowProgress(false);
+  ticker_.start();
+}
+
+void BackupRun::ShowProgress(bool final) {
+  if (!job_) return;
+  const JobProgress p = job_->Progress();
+  const auto now = ProgressRate::Clock::now();
+  rate_.Sample(now, p.bytes, p.done, p.total);
+  ProgressFacts facts;
+  facts.text = p.text.toStdString();
+  facts.done = p.done;
+  facts.total = p.total;
+  facts.bytes = p.bytes;
+  facts.stopping = p.stopping && !final;
+  if (!final && p.bytes > 0) {
+    facts.bytesPerSecond = rate_.BytesPerSecond();
+    facts.timeLeft = rate_.TimeLeft();
+  }
+  const std::string line = ProgressLine(current_.title, facts);
+  if (terminal_) {
+    if (line != lastLine_ || final) PrintError("\r\x1b[K" + line + (final ? "\n" : ""));
+  } else if (pacer_.Due(now, p.done, p.total) || (final && line != lastLine_)) {
+    PrintError(line + "\n");
+  } else {
+    return;
+  }
+  lastLine_ = line;
+}
+
+void BackupRun::JobEnded() {
+  ticker_.stop();
+  ShowProgress(true);
+  std::unique_ptr<Job> job = std::move(job_);
+  // A stopped job leaves no connection open.
+  if (job->Stopped()) Downloads().CloseConnections();
+  JobReport done;
+  done.part = PartOption(current_.part).substr(2);
+  done.title = current_.title;
+  done.message = job->Message().toStdString();
+  const JobProgress p = job->Progress();
+  done.done = p.done;
+  done.total = p.total;
+  done.bytes = p.bytes;
+  done.stopped = job->Stopped();
+  for (const JobFailure& f : job->Failures())
+    done.failures.push_back({f.item.toStdString(), f.reason.toStdString()});
+  failures_ += static_cast<int>(done.failures.size());
+  report_.jobs.push_back(std::move(done));
+  if (current_.ended) current_.ended(*job);
+  job.reset();
+  Next();
+}
+
+void BackupRun::ListingFound(Job& job, bool nothing) {
+  if (job.Stopped()) return;
+  ++listings_;
+  // A listing that failed found nothing for certain only when nothing failed.
+  if (nothing && job.Failures().empty()) ++emptyListings_;
+}
+
+void BackupRun::Interrupt(int signal) {
+  if (stopSignal_ != 0) {
+    // The second: at once, without what is left of the clean end, but without temporaries.
+    files::RemoveTemporaries(accountFolder_);
+    PrintError(std::string(terminal_ ? "\n" : "") + "qzone-backup: 立即退出\n");
+    std::_Exit(signal == SIGTERM ? 143 : 130);
+  }
+  stopSignal_ = signal;
+  report_.stoppedBy = signal == SIGTERM ? "SIGTERM" : "SIGINT";
+  PrintError(std::string(terminal_ ? "\n" : "") +
+             "qzone-backup: 正在停止…（已保存的文件保持完整；再按一次 Ctrl-C 立即退出）\n");
+  if (job_) job_->RequestStop();
+}
+
+void BackupRun::Finish() {
+  const bool nothing = listings_ > 0 && emptyListings_ == listings_;
+  report_.exitCode = ExitCodeFor(stopSignal_, failures_, nothing);
+  report_.elapsed =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start_);
+  const std::string summary = options_.json ? SummaryJson(report_) : SummaryText(report_);
+  std::fputs(summary.c_str(), stdout);
+  std::fflush(stdout);
+  emit Finished(report_.exitCode);
+}

@@ -49,11 +49,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(new Ui::MainW
   runner_ = std::make_unique<JobRunner>(this, ui_->状态条1);
   albumModel_ = MakeAlbumModel();
   photoModel_ = MakePhotoModel();
+  videoModel_ = MakeVideoModel();
+  titleModel_ = MakeTitleModel();
   controls_ = {this, ui_->编辑框1, ui_->保存位置, ui_->状态条1, runner_.get()};
   blog_ = {controls_, ui_->超级列表框_日志, ui_->超级列表框2, ui_->超文本浏览框1};
   albums_ = {controls_, ui_->超级列表框_相册, ui_->超级列表框_相片, albumModel_.get(),
              photoModel_.get()};
-  videos_ = {controls_, ui_->超级列表框_视频, ui_->超级列表框_日志1};
+  videos_ = {controls_, ui_->超级列表框_视频, ui_->超级列表框_日志1, videoModel_.get(),
+             titleModel_.get()};
   setWindowIcon(ProgramIcon());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -132,12 +135,16 @@ void MainWindow::SetUpLists() {
   const Views views[] = {
       {ui_->超级列表框_相册, albumModel_.get(), {40, 150, 150, 50, 190}},
       {ui_->超级列表框_相片, photoModel_.get(), {40, 150, 150, 100, 140}},
+      {ui_->超级列表框_视频, videoModel_.get(), {40, 190, 350}},
+      {ui_->超级列表框_日志1, titleModel_.get(), {40, 190, 110, 100}},
   };
   for (const Views& v : views) {
     v.view->setModel(v.model);
     v.view->SetColumnWidths(v.widths);
     v.view->setFont(SongFont(14));
-    designColumns_.push_back({v.view, v.view->width(), v.widths});
+    // The working list lies unseen behind the video list: its columns keep their widths.
+    if (v.view != ui_->超级列表框_日志1)
+      designColumns_.push_back({v.view, v.view->width(), v.widths});
   }
   struct Columns {
     ReportList* list;
@@ -151,11 +158,6 @@ void MainWindow::SetUpLists() {
        {50, 180, 110, 150, 100},
        true},
       {ui_->超级列表框2, {"ID", "日志标题", "日志分类", "日志图片"}, {50, 160, 100, 300}, false},
-      {ui_->超级列表框_视频, {"编号", "视频标题", "视频地址"}, {40, 190, 350}, false},
-      {ui_->超级列表框_日志1,
-       {"编号", "日志标题", "日志分类", "日志ID"},
-       {40, 190, 110, 100},
-       false},
   };
   const QFont song = SongFont(14);
   for (const Columns& c : lists) {
@@ -163,7 +165,7 @@ void MainWindow::SetUpLists() {
     c.list->SetShowsCheckBoxes(c.checkBoxes);
     c.list->setFont(song);
     // The working lists lie unseen behind the others: their columns keep their widths.
-    if (c.list != ui_->超级列表框2 && c.list != ui_->超级列表框_日志1)
+    if (c.list != ui_->超级列表框2)
       designColumns_.push_back({c.list, c.list->width(), c.widths});
   }
 }
@@ -229,7 +231,7 @@ void MainWindow::ConnectHandlers() {
 
   // Video page.
   connect(ui_->查看视频, &QPushButton::clicked, this, [this] { ListVideos(videos_); });
-  connect(videos_.videoList, &ReportList::DoubleClicked, this,
+  connect(videos_.videoList, &ReportView::DoubleClicked, this,
           [this] { OpenVideoWindow(videos_); });
 }
 

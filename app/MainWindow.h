@@ -15,6 +15,7 @@
 #include "blog/BlogControls.h"
 #include "jobs/WindowControls.h"
 #include "video/VideoControls.h"
+#include "video/VideoModels.h"
 
 class JobRunner;
 class QLabel;
@@ -102,6 +103,8 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<JobRunner> runner_;
   std::unique_ptr<AlbumModel> albumModel_;
   std::unique_ptr<PhotoModel> photoModel_;
+  std::unique_ptr<VideoModel> videoModel_;
+  std::unique_ptr<TitleModel> titleModel_;
   WindowControls controls_;
   BlogControls blog_;
   AlbumControls albums_;

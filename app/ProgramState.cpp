@@ -4,7 +4,6 @@
 
 #include "net/Engine.h"
 #include "text/ParseState.h"
-#include "video/VideoTexts.h"
 #include "widgets/HtmlDocumentAccessor.h"
 
 namespace {
@@ -16,8 +15,6 @@ struct ProgramState {
   ProgramWideScope<HtmlDocumentAccessor> readerInForce{documentReader};
   Engine engine;
   ProgramWideScope<Engine> engineInForce{engine};
-  VideoTexts videoTexts;
-  ProgramWideScope<VideoTexts> videoTextsInForce{videoTexts};
   ParseState parse;
   ProgramWideScope<ParseState> parseInForce{parse};
 };

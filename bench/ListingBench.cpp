@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
                             static_cast<double>(articles) * latencyMs / parallel;
   std::size_t expectedVideos = 0;
   for (const sample::Article& a : videos.articles) expectedVideos += a.videos.size();
-  ok = ok && w.videoList->RowCount() == static_cast<int>(expectedVideos) && EachOnce(space) &&
+  ok = ok && w.videos->Count() == static_cast<int>(expectedVideos) && EachOnce(space) &&
        space.RequestLog().size() == titlePages + articles;
 
   // Albums: the album list, then every album's photo list, several at a time.

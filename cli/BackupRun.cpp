@@ -7,10 +7,12 @@
 #include <cstdlib>
 
 #include "album/AlbumJobs.h"
+#include "jobs/JobResults.h"
 #include "net/Engine.h"
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
 #include "video/VideoFileJob.h"
+#include "video/VideoJobs.h"
 
 namespace {
 
@@ -45,34 +47,12 @@ void BackupRun::Start() {
 }
 
 void BackupRun::Plan(BackupPart part) {
-  const Text qq = options_.qq;
   switch (part) {
-    case BackupPart::Photos:
-      steps_.push_back({part, "相册列表",
-                        [this, qq] {
-                          photoRows_.clear();
-                          auto job = std::make_unique<AlbumListJob>(qq);
-                          connect(job.get(), &AlbumListJob::PhotosListed, this,
-                                  [this](const std::vector<PhotoRow>& rows) {
-                                    photoRows_.insert(photoRows_.end(), rows.begin(), rows.end());
-                                  });
-                          return job;
-                        },
-                        [this, qq](Job& job) {
-                          ListingFound(job, static_cast<AlbumListJob&>(job).Albums() == 0);
-                          if (job.Stopped() || photoRows_.empty()) return;
-                          steps_.push_front({BackupPart::Photos, "相片下载",
-                                             [this, qq] {
-                                               return std::make_unique<PhotoDownloadJob>(
-                                                   qq, accountFolder_, std::move(photoRows_));
-                                             },
-                                             nullptr});
-                        }});
-      return;
+    case BackupPart::Photos: steps_.push_back(AlbumListing()); return;
+    case BackupPart::Videos: steps_.push_back(VideoListing()); return;
     case BackupPart::Blog:
     case BackupPart::Text:
-    case BackupPart::Ebook:
-    case BackupPart::Videos: {
+    case BackupPart::Ebook: {
       // Not in this build yet: said, and counted as not done.
       JobReport missing;
       missing.part = PartOption(part).substr(2);
@@ -85,6 +65,56 @@ void BackupRun::Plan(BackupPart part) {
       return;
     }
   }
+}
+
+// Every album and its photos; the download of what it listed follows.
+BackupRun::Step BackupRun::AlbumListing() {
+  Step step{BackupPart::Photos, "相册列表", nullptr, nullptr};
+  step.make = [this] {
+    photoRows_.clear();
+    auto job = std::make_unique<AlbumListJob>(Text(options_.qq));
+    connect(job.get(), &AlbumListJob::PhotosListed, this,
+            [this](const std::vector<PhotoRow>& rows) {
+              photoRows_.insert(photoRows_.end(), rows.begin(), rows.end());
+            });
+    return job;
+  };
+  step.ended = [this](Job& job) {
+    ListingFound(job, static_cast<AlbumListJob&>(job).Albums() == 0);
+    if (job.Stopped() || photoRows_.empty()) return;
+    Step download{BackupPart::Photos, "相片下载", nullptr, nullptr};
+    download.make = [this] {
+      return std::make_unique<PhotoDownloadJob>(Text(options_.qq), accountFolder_,
+                                                std::move(photoRows_));
+    };
+    steps_.push_front(std::move(download));
+  };
+  return step;
+}
+
+// The players of every article; the save of the videos it found follows.
+BackupRun::Step BackupRun::VideoListing() {
+  Step step{BackupPart::Videos, "视频列表", nullptr, nullptr};
+  step.make = [this] {
+    videoRows_.clear();
+    auto job = std::make_unique<VideoListJob>(Text(options_.qq));
+    connect(job.get(), &VideoListJob::VideosListed, this,
+            [this](const std::vector<VideoRow>& rows) {
+              videoRows_.insert(videoRows_.end(), rows.begin(), rows.end());
+            });
+    return job;
+  };
+  step.ended = [this](Job& job) {
+    // Nothing found: no article at all, not merely no video.
+    ListingFound(job, static_cast<VideoListJob&>(job).Saved() == 0);
+    if (job.Stopped() || videoRows_.empty()) return;
+    Step download{BackupPart::Videos, "视频下载", nullptr, nullptr};
+    download.make = [this] {
+      return std::make_unique<VideoFileJob>(accountFolder_, std::move(videoRows_));
+    };
+    steps_.push_front(std::move(download));
+  };
+  return step;
 }
 
 void BackupRun::Next() {
@@ -146,8 +176,9 @@ void BackupRun::JobEnded() {
   done.total = p.total;
   done.bytes = p.bytes;
   done.stopped = job->Stopped();
-  for (const JobFailure& f : job->Failures())
-    done.failures.push_back({f.item.toStdString(), f.reason.toStdString()});
+  // Every job of the archive leaves what it could not save for a caller without a window.
+  if (const auto* results = dynamic_cast<const JobResults*>(job.get()))
+    for (const JobFailure& f : results->Failures()) done.failures.push_back({f.what, f.reason});
   failures_ += static_cast<int>(done.failures.size());
   report_.jobs.push_back(std::move(done));
   if (current_.ended) current_.ended(*job);
@@ -159,7 +190,8 @@ void BackupRun::ListingFound(Job& job, bool nothing) {
   if (job.Stopped()) return;
   ++listings_;
   // A listing that failed found nothing for certain only when nothing failed.
-  if (nothing && job.Failures().empty()) ++emptyListings_;
+  const auto* results = dynamic_cast<const JobResults*>(&job);
+  if (nothing && (!results || results->Failures().empty())) ++emptyListings_;
 }
 
 void BackupRun::Interrupt(int signal) {

@@ -50,6 +50,8 @@ class BackupRun : public QObject {
   };
 
   void Plan(BackupPart part);
+  Step AlbumListing();
+  Step VideoListing();
   void Next();
   void JobEnded();
   void ShowProgress(bool final);
@@ -78,4 +80,5 @@ class BackupRun : public QObject {
   // What a listing hands the download after it.
   std::vector<PhotoRow> photoRows_;
   std::vector<VideoRow> videoRows_;
+  long long titles_ = 0;
 };

@@ -82,13 +82,3 @@ void Job::AddBytes(long long bytes) {
   std::lock_guard lock(progressMutex_);
   progress_.bytes += bytes;
 }
-
-std::vector<JobFailure> Job::Failures() const {
-  std::lock_guard lock(progressMutex_);
-  return failures_;
-}
-
-void Job::AddFailure(QString item, QString reason) {
-  std::lock_guard lock(progressMutex_);
-  failures_.push_back({std::move(item), std::move(reason)});
-}

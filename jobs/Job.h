@@ -17,7 +17,6 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "net/StopSignal.h"
 
@@ -30,12 +29,6 @@ struct JobProgress {
   bool stopping = false;
 };
 Q_DECLARE_METATYPE(JobProgress)
-
-// An item a job could not save or read, with the reason, for a summary that lists each.
-struct JobFailure {
-  QString item;    // what it is: a file's path in the account folder, an address
-  QString reason;  // "HTTP 404", "传输中断（收到 100 / 2000 字节）"
-};
 
 class Job : public QObject {
   Q_OBJECT
@@ -59,8 +52,6 @@ class Job : public QObject {
   JobProgress Progress() const;
   // The closing message, once ended (empty: nothing to tell).
   const QString& Message() const { return message_; }
-  // The items that failed so far, each with its reason, in the order they failed.
-  std::vector<JobFailure> Failures() const;
 
  signals:
   // From the job's thread, received on the thread that made the job.
@@ -83,8 +74,6 @@ class Job : public QObject {
   // Bytes received, for the rate and the time left.
   void AddBytes(long long bytes);
   void SetMessage(QString message) { message_ = std::move(message); }
-  // An item that failed (any thread of the job).
-  void AddFailure(QString item, QString reason);
 
  private:
   void Publish();
@@ -95,6 +84,5 @@ class Job : public QObject {
   std::atomic<bool> running_{false};
   mutable std::mutex progressMutex_;
   JobProgress progress_;
-  std::vector<JobFailure> failures_;
   QString message_;  // written by the work, read once it has ended
 };

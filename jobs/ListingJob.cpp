@@ -5,7 +5,6 @@
 
 #include "net/Engine.h"
 #include "net/ServiceHosts.h"
-#include "platform/Gbk.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ DownloadRequest ListingRequest(const Text& address) {
 ListingJob::ListingJob(QString what, QString listing, QString unit)
     : Job(std::move(what)), listing_(std::move(listing)), unit_(std::move(unit)) {}
 
-Text ListingJob::Take(const DownloadOutcome& outcome, const Text& address) {
+Text ListingJob::Take(const DownloadOutcome& outcome) {
   if (outcome.status == DownloadStatus::Stopped) {
     tally_.Add(outcome);
     return Text();
@@ -34,14 +33,13 @@ Text ListingJob::Take(const DownloadOutcome& outcome, const Text& address) {
   } else {
     counted.status = DownloadStatus::HttpError;  // counted as failed, with its reason
     if (first_.empty()) first_ = counted.reason;
-    AddFailure(QString::fromStdString(ToUtf8(address)), QString::fromStdString(counted.reason));
   }
   tally_.Add(counted);
   return PageTextOf(outcome);
 }
 
 Text ListingJob::Fetch(const Text& address) {
-  return Take(Downloads().Submit(ListingRequest(address), Stop()).result(), address);
+  return Take(Downloads().Submit(ListingRequest(address), Stop()).result());
 }
 
 void ListingJob::FetchInOrder(const std::vector<Text>& addresses,
@@ -58,7 +56,7 @@ void ListingJob::FetchInOrder(const std::vector<Text>& addresses,
     DownloadFuture answer = std::move(answers.front());
     answers.pop_front();
     const DownloadOutcome& outcome = answer.result();
-    const Text text = Take(outcome, addresses[i]);
+    const Text text = Take(outcome);
     if (outcome.status == DownloadStatus::Stopped) continue;
     each(i, text);
   }

@@ -32,6 +32,8 @@ class ListingJob : public Job {
   void FetchInOrder(const std::vector<Text>& addresses,
                     const std::function<void(std::size_t, const Text&)>& each);
   int Failed() const { return tally_.Failed(); }
+  // The reason of the first answer that failed (empty: none did).
+  const std::string& FirstFailure() const { return first_; }
   // Whether the job was stopped before every answer was taken.
   bool StoppedEarly() const { return tally_.Stopped() > 0 || Stopped(); }
 
@@ -42,8 +44,7 @@ class ListingJob : public Job {
                 const QString& done, bool firstReason = false);
 
  private:
-  // Counts the answer to address; a failure is kept with its address.
-  Text Take(const DownloadOutcome& outcome, const Text& address);
+  Text Take(const DownloadOutcome& outcome);
 
   QString listing_;
   QString unit_;

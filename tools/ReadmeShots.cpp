@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -31,6 +32,7 @@
 #include "tools/SampleSpace.h"
 #include "tools/SampleTrial.h"
 #include "widgets/DesktopEffects.h"
+#include "widgets/JobRunner.h"
 #include "widgets/ReportList.h"
 #include "widgets/ReportView.h"
 #include "widgets/VideoPlayerBox.h"
@@ -93,6 +95,14 @@ class PicturingDesktop : public DesktopEffects {
   QString nextMessagePicture;
   QString pickerAnswer;
 };
+
+// Until the window's job has ended and told its end.
+void AfterJob() {
+  if (!mainWindow->Runner().Busy()) return;
+  QEventLoop loop;
+  QObject::connect(&mainWindow->Runner(), &JobRunner::Idle, &loop, &QEventLoop::quit);
+  loop.exec();
+}
 
 void Press(const char* button) {
   mainWindow->findChild<QPushButton*>(QString::fromUtf8(button))->click();
@@ -162,6 +172,7 @@ int main(int argc, char** argv) {
 
     tabs->setCurrentIndex(2);
     EnterQq(QStringLiteral("20001"));
+    AfterJob();
     Window(QStringLiteral("tab-videos.png"));
 
     // A blog download of the large account, pictured under way and then stopped with Esc.

@@ -13,9 +13,9 @@
 #include "app/ProgramIcon.h"
 #include "app/ProgramState.h"
 #include "net/ServiceHosts.h"
+#include "platform/CacheFolder.h"
 #include "platform/Gbk.h"
 #include "tools/SampleSpace.h"
-#include "video/VideoTexts.h"
 #include "video/VideoWindow.h"
 #include "widgets/VideoPlayerBox.h"
 
@@ -35,13 +35,13 @@ int main(int argc, char** argv) {
   CreateProgramState();
   const sample::Account* account = sample::FindAccount("20001");
   const sample::Article& article = account->articles[5];  // two players
-  VideoTitle() = article.title;
-  VideoAddress() = space.Url(article.videos[1]);
-  VideoAccountFolder() = ToGbk(QDir::tempPath().toStdString()) + "\\dl20001";
+  const VideoWindowInputs video{article.title, space.Url(article.videos[1]),
+                                ToGbk(QDir::tempPath().toStdString()) + "\\dl20001",
+                                ProgramVideoCacheFolder().value_or(Text())};
 
   int status = 1;
   {
-    VideoWindow window(nullptr);
+    VideoWindow window(nullptr, video);
     window.show();
     VideoPlayerBox* box = window.PlayerBox();
     if (!box->StreamEnded()) {

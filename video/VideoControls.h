@@ -1,13 +1,16 @@
 #pragma once
-// The controls of the video tab that its handlers work on, with the window's own. The main window
-// fills this group once from its generated form.
+// The controls of the video tab that its handlers work on, with the window's own, and the models
+// its lists show. The main window fills this group once.
 
 #include "jobs/WindowControls.h"
+#include "video/VideoModels.h"
 
-class ReportList;
+class ReportView;
 
 struct VideoControls {
   WindowControls main;
-  ReportList* videoList = nullptr;
-  ReportList* titleList = nullptr;  // the working list of the articles searched for videos
+  ReportView* videoList = nullptr;
+  ReportView* titleList = nullptr;  // the working list of the articles searched for videos
+  VideoModel* videos = nullptr;     // what videoList shows
+  TitleModel* titles = nullptr;     // what titleList shows
 };

@@ -13,8 +13,6 @@
 
 namespace {
 
-QString Gbk(const Text& text) { return QString::fromStdString(ToUtf8(text)); }
-
 // What may follow a copy's name, the kinds a player caches.
 std::vector<Text> VideoExtensions() {
   std::vector<Text> extensions;
@@ -132,14 +130,14 @@ void VideoFileJob::Work() {
       [&](std::size_t row, const DownloadOutcome& outcome) {
         if (outcome.status == DownloadStatus::Saved) AddBytes(outcome.received);
         if (!outcome.Ok() && outcome.status != DownloadStatus::Stopped)
-          AddFailure(Gbk(rows_[row].title) + QStringLiteral("（") + Gbk(rows_[row].address) +
-                         QStringLiteral("）"),
-                     QString::fromStdString(outcome.reason));
+          AddFailure(ToUtf8(rows_[row].title) + "（" + ToUtf8(rows_[row].address) + "）",
+                     outcome.reason);
       },
       [&](int ended, int count) { Report(ended, count); });
   saved_ = tally.Saved();
   alreadyThere_ = tally.AlreadyThere();
   failed_ = tally.Failed();
+  AddSaved(saved_ + alreadyThere_);
 
   const files::WriteResult finished = catalogue.Finish();
   const QString done =

@@ -11,17 +11,18 @@
 #include <vector>
 
 #include "jobs/Job.h"
+#include "jobs/JobResults.h"
 #include "text/Text.h"
 #include "video/VideoDiscovery.h"
 
-class VideoFileJob : public Job {
+class VideoFileJob : public Job, public JobResults {
   Q_OBJECT
 
  public:
   // accountFolder exists and can be written.
   VideoFileJob(Text accountFolder, std::vector<VideoRow> rows);
 
-  int Saved() const { return saved_; }
+  int SavedNow() const { return saved_; }
   int AlreadyThere() const { return alreadyThere_; }
   int Failed() const { return failed_; }
 

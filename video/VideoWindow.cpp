@@ -4,19 +4,13 @@
 #include <QListWidget>
 #include <QTimer>
 
-#include "jobs/ArchiveMessages.h"
-#include "jobs/ArchivePlan.h"
-#include "jobs/Catalogue.h"
 #include "platform/CacheFolder.h"
-#include "platform/FileSystem.h"
-#include "text/ArchiveText.h"
 #include "ui_VideoWindow.h"
 #include "video/CacheScan.h"
-#include "video/VideoTexts.h"
+#include "video/VideoJobs.h"
 #include "widgets/DesktopEffects.h"
 #include "widgets/QtText.h"
 #include "widgets/VideoPlayerBox.h"
-#include "widgets/Waits.h"
 
 namespace {
 
@@ -39,7 +33,11 @@ Text ItemText(QListWidget* list, int i) {
 
 }  // namespace
 
-VideoWindow::VideoWindow(QWidget* owner) : QDialog(owner), ui_(new Ui::VideoWindow) {
+VideoWindow::VideoWindow(QWidget* owner, VideoWindowInputs inputs)
+    : QDialog(owner),
+      ui_(new Ui::VideoWindow),
+      inputs_(std::move(inputs)),
+      cacheFolder_(inputs_.cacheFolder) {
   ui_->setupUi(this);
   titleLabel_ = ui_->标签2;
   player_ = ui_->超文本浏览框1;
@@ -68,32 +66,31 @@ QListWidget* VideoWindow::NameList() const { return names_; }
 QListWidget* VideoWindow::PathList() const { return paths_; }
 
 void VideoWindow::PrepareVideoWindow() {
-  titleLabel_->setText(ToQString(VideoTitle()));
+  titleLabel_->setText(ToQString(inputs_.title));
   // The cache folder is this program's own, so emptying it touches no other program's files.
   // One that is not (see ProgramVideoCacheFolder) is neither scanned nor emptied; the player box
   // says why.
-  BrowserCacheFolder() = ProgramVideoCacheFolder().value_or(Text());
-  PlayerBox()->SetCacheFolder(BrowserCacheFolder());
-  ScanCacheFolder(BrowserCacheFolder());
+  PlayerBox()->SetCacheFolder(cacheFolder_);
+  ScanCacheFolder(cacheFolder_);
   for (int i = 0; i < names_->count(); ++i) {
     names_->setCurrentRow(i);
     const Text path = ItemText(paths_, names_->currentRow());
     // A file a player is still writing stays; a link inside the folder may lead to a folder of
     // someone else's, and nothing is deleted through it.
-    if (!CacheFileBeingWritten(path)) DeleteCachedFile(BrowserCacheFolder(), path);
+    if (!CacheFileBeingWritten(path)) DeleteCachedFile(cacheFolder_, path);
   }
   names_->clear();
   paths_->clear();
   // The player starts once the folder is emptied: a short video can arrive whole within the
   // scan, and would otherwise be deleted as an old file.
-  PlayerBox()->SetAddress(VideoAddress());
+  PlayerBox()->SetAddress(inputs_.address);
 }
 
 void VideoWindow::RescanCache() {
   if (scanning_) return;
   names_->clear();
   paths_->clear();
-  ScanCacheFolder(BrowserCacheFolder());
+  ScanCacheFolder(cacheFolder_);
 }
 
 void VideoWindow::ScanCacheFolder(Text& folder) {
@@ -114,42 +111,23 @@ void VideoWindow::ScanCacheFolder(Text& folder) {
 }
 
 void VideoWindow::SaveCapturedVideo() {
-  files::CreateFolder(VideoFolderOf(VideoAccountFolder()));
+  if (save_) return;  // one copy at a time
+  CachedVideoCopy copy{inputs_.accountFolder, inputs_.title, inputs_.address};
   const int s = names_->currentRow();
   const int count = names_->count();
-  bool saved = false;
-  Text copy;
-  Text wanted;
-  QString recordLine;
   if (s >= 0 && s < count) {
-    const Text source = ItemText(paths_, s);
-    const Text name = ItemText(names_, s);
-    const auto target = CopyPath(VideoAccountFolder(), VideoTitle(), CopyNumber(count, s), name);
-    // A file still arriving would give a truncated copy reported as a success.
-    if (target && !source.empty() && !CacheFileBeingWritten(source)) {
-      Catalogue catalogue(VideoAccountFolder());
-      ArchivePlanner planner(catalogue);
-      // Where the copy comes from: the video's address, or the cached file when there is none.
-      const Text from = VideoAddress().empty() ? source : VideoAddress();
-      const Text extension = CopyExtension(name);
-      wanted = *target;
-      // The same video saved again replaces its copy; another video whose copy would take a
-      // name that holds a different one gets a numbered name.
-      const PlannedFile plan = planner.PlanOne(
-          {from, kinds::kVideo, Text(), wanted.substr(0, wanted.size() - extension.size()),
-           {extension}, true});
-      const FileOrigin origin{from, kinds::kVideo, Text(), CopyNumber(count, s), Text()};
-      const Placement placed = RunWhilePainting([&catalogue, plan, extension, source, origin] {
-        return CopyIntoArchive(catalogue, plan, extension, source, origin);
-      });
-      saved = placed.result.ok;
-      copy = placed.path;
-      recordLine = QString::fromStdString(CatalogueNotes(catalogue.Check()) +
-                                          CatalogueNotSaved(catalogue.Finish()));
-    }
+    copy.source = ItemText(paths_, s);
+    copy.displayName = ItemText(names_, s);
+    copy.number = CopyNumber(count, s);
+    copy.stillArriving = CacheFileBeingWritten(copy.source);
   }
-  const Text message = !saved           ? SaveFailedMessage()
-                       : copy == wanted ? SavedMessage()
-                                        : SavedAsMessage(FileNameOf(copy));
-  Desktop().ShowMessage(this, ToQString(message) + recordLine);
+  save_ = std::make_unique<VideoSaveJob>(std::move(copy));
+  connect(save_.get(), &Job::Ended, this, &VideoWindow::EndSave);
+  save_->Start();
+}
+
+void VideoWindow::EndSave() {
+  const std::unique_ptr<VideoSaveJob> ended = std::move(save_);
+  Desktop().ShowMessage(this, ended->Message());
+  emit SaveEnded();
 }

@@ -4,7 +4,6 @@
 
 #include "app/ProgramState.h"
 #include "text/ParseState.h"
-#include "video/VideoTexts.h"
 #include "widgets/HtmlDocumentAccessor.h"
 
 namespace {
@@ -13,7 +12,6 @@ TEST(ProgramState, CreationPutsAFreshStateInForceAndFreeingGivesItUp) {
   // The test program created the state before the first test, as start-up does.
   HtmlDocumentAccessor* reader = &DocumentReader();
   EXPECT_EQ(&DocumentReader(), reader) << "one reader for the whole run";
-  VideoTitle() = "t";
   SharedParse().ParseBuffer = "p";
 
   FreeProgramState();
@@ -21,7 +19,6 @@ TEST(ProgramState, CreationPutsAFreshStateInForceAndFreeingGivesItUp) {
   EXPECT_NE(&DocumentReader(), reader);
 
   CreateProgramState();
-  EXPECT_EQ(VideoTitle(), "");
   EXPECT_EQ(SharedParse().ParseBuffer, "");
   EXPECT_EQ(SharedParse().MatchList.size(), 0u);
   EXPECT_EQ(DocumentReader().Document(), nullptr) << "a new reader holds no document";

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 #include "album/AlbumHandlers.h"
@@ -174,6 +175,22 @@ TEST_F(CliE2E, PhotosAreTheWindowsAndASecondRunFetchesNoPhoto) {
   ExpectArchiveConsistent(cli);
 }
 
+TEST_F(CliE2E, VideosAreSavedOnceUnderTheirTitles) {
+  const Ran first = Run({"--videos", "20001", root});
+  ASSERT_EQ(first.exitCode, 0) << first.err.toStdString() << first.out.toStdString();
+  const fs::path videos = Folder("", "20001") / "视频";
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(videos)) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"海边的一天.mp4", "山里的夏天.mp4", "山里的夏天 (2).flv",
+                                          "无题.mp4"}));
+  ExpectArchiveConsistent(Folder("", "20001"));
+  space.ClearLog();
+  const Ran again = Run({"--videos", "20001", root});
+  EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+  EXPECT_EQ(space.CountRequests("/video/"), 0u);
+  EXPECT_GT(space.CountRequests("/cgi-bin/blognew/blog_output_data"), 0u);
+}
+
 TEST_F(CliE2E, BadInputIsOneLineAndExitTwo) {
   fs::create_directory((root + "/ro").toStdString());
   fs::permissions((root + "/ro").toStdString(), fs::perms::owner_read | fs::perms::owner_exec);
@@ -204,7 +221,7 @@ TEST_F(CliE2E, BadInputIsOneLineAndExitTwo) {
 }
 
 TEST_F(CliE2E, AClosedSpaceExitsThree) {
-  const Ran ran = Run({"--photos", "20000", root});
+  const Ran ran = Run({"--photos", "--videos", "20000", root});
   EXPECT_EQ(ran.exitCode, 3) << ran.err.toStdString() << ran.out.toStdString();
   EXPECT_TRUE(ran.out.contains(QStringLiteral("没有可备份的内容"))) << ran.out.toStdString();
 }

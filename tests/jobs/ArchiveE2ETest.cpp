@@ -23,7 +23,6 @@
 #include "support/TestOverride.h"
 #include "support/VideoSave.h"
 #include "tools/SampleSpace.h"
-#include "video/VideoTexts.h"
 #include "video/VideoWindow.h"
 
 namespace {
@@ -54,10 +53,9 @@ class ArchiveE2E : public ::testing::Test {
   // double click. The message it showed.
   QString SaveVideo(const sample::Article& article, std::size_t k) {
     desktop.messages.clear();
-    VideoAccountFolder() = accountFolder;
-    VideoTitle() = article.title;
-    VideoAddress() = space.Url(article.videos.at(k));
-    return SaveFirstListedVideo(video, desktop);
+    return SaveFirstListedVideo(
+        video, VideoToOpen(article.title, space.Url(article.videos.at(k)), accountFolder),
+        desktop);
   }
 
   QDateTime Modified(const std::string& relative) const {

@@ -277,7 +277,8 @@ TEST_F(StopJobs, ListingsStoppedSayWhatTheyListed) {
     EXPECT_EQ(RequestsAfter(*stop.ClickedAt(), "/"), 0u);
     ASSERT_EQ(desktop.messages.size(), 1);
     EXPECT_EQ(desktop.messages[0],
-              QStringLiteral("已停止读取视频：已找到 %1 个视频").arg(window.videoList->RowCount()));
+              QStringLiteral("已停止读取视频：已找到 %1 个视频").arg(window.videos->Count()));
+    EXPECT_EQ(window.videos->Count(), window.videoList->RowCount());
   }
   desktop.messages.clear();
   space.ClearLog();

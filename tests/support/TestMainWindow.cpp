@@ -14,6 +14,8 @@ TestMainWindow::TestMainWindow()
       photos(Albums().photos),
       videoList(Videos().videoList),
       titleList(Videos().titleList),
+      videos(Videos().videos),
+      titles(Videos().titles),
       browser(Blog().browserBox) {
   Runner().SetRunsToEnd(true);
 }

@@ -10,6 +10,7 @@
 
 #include "album/AlbumModels.h"
 #include "app/MainWindow.h"
+#include "video/VideoModels.h"
 #include "widgets/QtText.h"
 #include "widgets/ReportList.h"
 #include "widgets/ReportView.h"
@@ -30,7 +31,9 @@ class TestMainWindow : public MainWindow {
   ReportView* photoList;
   AlbumModel* albums;  // what albumList shows
   PhotoModel* photos;  // what photoList shows
-  ReportList* videoList;
-  ReportList* titleList;
+  ReportView* videoList;
+  ReportView* titleList;
+  VideoModel* videos;  // what videoList shows
+  TitleModel* titles;  // what titleList shows
   QTextBrowser* browser;  // hidden, as in the main window
 };

@@ -34,7 +34,6 @@
 #include "support/VideoSave.h"
 #include "tools/SampleSpace.h"
 #include "video/VideoHandlers.h"
-#include "video/VideoTexts.h"
 #include "video/VideoWindow.h"
 #include "widgets/QtText.h"
 #include "widgets/VideoPlayerBox.h"
@@ -245,10 +244,11 @@ class FaultSweep : public ::testing::TestWithParam<std::tuple<Job, Hit>> {
     // left as it is.
     std::error_code ec;
     fs::create_directories(accountNative, ec);
-    VideoAccountFolder() = accountFolder;
-    VideoTitle() = account->articles[2].title;
-    VideoAddress() = space.Url(account->articles[2].videos.at(0));
-    return SaveFirstListedVideo(video, desktop);
+    return SaveFirstListedVideo(video,
+                                VideoToOpen(account->articles[2].title,
+                                            space.Url(account->articles[2].videos.at(0)),
+                                            accountFolder),
+                                desktop);
   }
 
   // Puts the disk fault in place; the path the clean run had there is no more compared.

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/Gbk.h"
-#include "text/ParseState.h"
 #include "video/CacheScan.h"
 #include "video/VideoDiscovery.h"
 
@@ -55,9 +54,6 @@ TEST(VideoDiscoveryTest, TitleEntriesGiveNumberTitleWithoutSpacesAndIdentifier) 
   EXPECT_EQ(rows[1].title, G("读书"));
   EXPECT_EQ(rows[2].title, "a\tb");  // other white space stays
   EXPECT_EQ(rows[2].blogId, "2003");
-  // The cut takes the text it is given and leaves the program's parse state alone.
-  EXPECT_NE(SharedParse().ParseBuffer, page);
-  EXPECT_TRUE(SharedParse().MatchList.empty());
 }
 
 TEST(VideoDiscoveryTest, PagesWithoutEntries) {

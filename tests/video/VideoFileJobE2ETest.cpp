@@ -66,7 +66,7 @@ TEST_F(VideoFileJobE2E, EachVideoUnderItsTitleAndASecondRunFetchesNone) {
   ASSERT_EQ(rows.size(), 4u);
   auto job = RunJob(rows);
   EXPECT_EQ(job->Message(), QStringLiteral("视频下载完成：已保存 4 个"));
-  EXPECT_EQ(job->Saved(), 4);
+  EXPECT_EQ(job->SavedNow(), 4);
   // The first player of an article serves MP4, the others FLV; the second of one article is
   // numbered.
   EXPECT_EQ(VideoFiles(), (std::set<std::string>{"海边的一天.mp4", "山里的夏天.mp4",
@@ -93,13 +93,13 @@ TEST_F(VideoFileJobE2E, AVideoNoLongerServedIsCountedAndTheOthersSaved) {
   const std::string gone = rows[1].address.substr(space.BaseUrl().size());
   space.SetFault(gone, sample::Fault::NotFound404);
   auto job = RunJob(rows);
-  EXPECT_EQ(job->Saved(), 3);
+  EXPECT_EQ(job->SavedNow(), 3);
   EXPECT_EQ(job->Failed(), 1);
   EXPECT_EQ(job->Message(), QStringLiteral("视频下载完成：已保存 3 个\n其中 1 个视频未能保存，"
                                            "最常见的原因：HTTP 404"));
   ASSERT_EQ(job->Failures().size(), 1u);
-  EXPECT_TRUE(job->Failures()[0].item.startsWith(QString::fromStdString(ToUtf8(rows[1].title))));
-  EXPECT_EQ(job->Failures()[0].reason, QStringLiteral("HTTP 404"));
+  EXPECT_TRUE(job->Failures()[0].what.starts_with(ToUtf8(rows[1].title)));
+  EXPECT_EQ(job->Failures()[0].reason, "HTTP 404");
   EXPECT_EQ(VideoFiles().size(), 3u);
   ExpectArchiveConsistent(folder);
 }

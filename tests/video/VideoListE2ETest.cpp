@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QItemSelectionModel>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -14,7 +15,6 @@
 #include "support/TestMainWindow.h"
 #include "support/TestOverride.h"
 #include "text/Conversions.h"
-#include "text/ParseState.h"
 #include "tools/SampleSpace.h"
 #include "video/VideoDiscovery.h"
 #include "video/VideoHandlers.h"
@@ -30,14 +30,13 @@ const sample::Account& Must(const char* qq) {
   return *account;
 }
 
-struct VideoRow {
-  Text number, title, address;
-  bool operator==(const VideoRow&) const = default;
-};
+}  // namespace
 
 void PrintTo(const VideoRow& r, std::ostream* os) {
   *os << "{" << r.number << ", " << ToUtf8(r.title) << ", " << r.address << "}";
 }
+
+namespace {
 
 class VideoListE2ETest : public ::testing::Test {
  protected:
@@ -56,12 +55,10 @@ class VideoListE2ETest : public ::testing::Test {
     ListVideos(window.Videos());
   }
 
+  // The video rows, all the video window opens from; the view shows them all.
   std::vector<VideoRow> Rows() const {
-    std::vector<VideoRow> rows;
-    ReportList* list = window.videoList;
-    for (int r = 0; r < list->RowCount(); ++r)
-      rows.push_back({list->Cell(r, 0), list->Cell(r, 1), list->Cell(r, 2)});
-    return rows;
+    EXPECT_EQ(window.videoList->RowCount(), window.videos->Count());
+    return window.videos->Rows();
   }
 
   // The rows an account should give: one per player, numbered over all articles, titles without
@@ -119,10 +116,11 @@ TEST_F(VideoListE2ETest, FullPagesAskForOneMorePageThenEnd) {
     // The title pass comes first, wholly.
     EXPECT_TRUE(space.RequestLog()[c.pages - 1].starts_with(kTitleList));
 
-    ASSERT_EQ(window.titleList->RowCount(), static_cast<int>(account.articles.size()));
-    for (int r = 0; r < window.titleList->RowCount(); ++r) {
-      EXPECT_EQ(window.titleList->Cell(r, 0), NumberToText(r + 1));
-      EXPECT_EQ(window.titleList->Cell(r, 3), account.articles[r].blogId);
+    ASSERT_EQ(window.titles->Count(), static_cast<int>(account.articles.size()));
+    EXPECT_EQ(window.titleList->RowCount(), window.titles->Count());
+    for (int r = 0; r < window.titles->Count(); ++r) {
+      EXPECT_EQ(window.titles->At(r).number, NumberToText(r + 1));
+      EXPECT_EQ(window.titles->At(r).blogId, account.articles[r].blogId);
     }
     EXPECT_EQ(Rows(), ExpectedRows(account));
     EXPECT_EQ(desktop.messages, QStringList{CountMessage(ExpectedRows(account).size())});
@@ -136,7 +134,7 @@ TEST_F(VideoListE2ETest, TitleListRepeatingItsPageEnds) {
   ASSERT_TRUE(account.repeatsTitlePages);
   List("20020");
   EXPECT_EQ(Requests(kTitleList).size(), 2u);
-  EXPECT_EQ(window.titleList->RowCount(), 15);
+  EXPECT_EQ(window.titles->Count(), 15);
   EXPECT_EQ(Requests(kArticle).size(), 15u);
   EXPECT_EQ(Rows(), (std::vector<VideoRow>{{"1", account.articles[2].title,
                                             space.Url(account.articles[2].videos[0])}}));
@@ -146,9 +144,9 @@ TEST_F(VideoListE2ETest, TitleListRepeatingItsPageEnds) {
 TEST_F(VideoListE2ETest, PageTwoNumbersFrom16AndTwoPlayersGiveTwoRowsOfOneTitle) {
   const sample::Account& account = Must("20030");
   List("20030");
-  EXPECT_EQ(window.titleList->Cell(14, 0), "15");
-  EXPECT_EQ(window.titleList->Cell(15, 0), "16");
-  EXPECT_EQ(window.titleList->Cell(29, 0), "30");
+  EXPECT_EQ(window.titles->At(14).number, "15");
+  EXPECT_EQ(window.titles->At(15).number, "16");
+  EXPECT_EQ(window.titles->At(29).number, "30");
   const Text title16 = account.articles[15].title;
   const Text title30 = account.articles[29].title;
   EXPECT_EQ(Rows(), (std::vector<VideoRow>{
@@ -160,12 +158,31 @@ TEST_F(VideoListE2ETest, PageTwoNumbersFrom16AndTwoPlayersGiveTwoRowsOfOneTitle)
   EXPECT_EQ(desktop.messages, QStringList{CountMessage(4)});
 }
 
-TEST_F(VideoListE2ETest, TheParseStateKeepsTheLastArticleAndItsPlayers) {
-  const sample::Account& account = Must("20030");
+// The rows reach the lists as they are found, a title page or an article at a time, not all at
+// the end; the title list's current row follows the article searched.
+TEST_F(VideoListE2ETest, RowsReachTheListsAsTheyAreFound) {
+  std::vector<int> titleBatches, videoBatches;
+  QObject::connect(window.titles, &QAbstractItemModel::rowsInserted,
+                   [&](const QModelIndex&, int first, int last) {
+                     titleBatches.push_back(last - first + 1);
+                   });
+  QObject::connect(window.videos, &QAbstractItemModel::rowsInserted,
+                   [&](const QModelIndex&, int first, int last) {
+                     videoBatches.push_back(last - first + 1);
+                   });
+  std::vector<int> current;
+  QObject::connect(window.titleList->selectionModel(), &QItemSelectionModel::currentRowChanged,
+                   [&](const QModelIndex& now) {
+                     if (now.isValid() && (current.empty() || current.back() != now.row()))
+                       current.push_back(now.row());
+                   });
   List("20030");
-  const sample::Article& last = account.articles.back();
-  EXPECT_EQ(SharedParse().ParseBuffer, sample::ArticlePage(account, last, space.BaseUrl()));
-  EXPECT_EQ(SharedParse().MatchList.size(), last.videos.size());
+  // Two full pages, then the empty one; articles 2, 16 (two players) and 30 hold videos.
+  EXPECT_EQ(titleBatches, (std::vector<int>{15, 15}));
+  EXPECT_EQ(videoBatches, (std::vector<int>{1, 2, 1}));
+  ASSERT_EQ(current.size(), 30u);
+  for (int r = 0; r < 30; ++r) EXPECT_EQ(current[r], r);
+  EXPECT_EQ(window.titleList->CurrentRow(), 29);
 }
 
 TEST_F(VideoListE2ETest, TitlesShowWithoutBlanks) {
@@ -181,32 +198,33 @@ TEST_F(VideoListE2ETest, SecondPressEmptiesBothListsAndNumbersFromOne) {
   List("20030");
   const std::vector<VideoRow> first = Rows();
   List("20001");
-  EXPECT_EQ(window.titleList->RowCount(), 8);
+  EXPECT_EQ(window.titles->Count(), 8);
   EXPECT_EQ(Rows(), ExpectedRows(Must("20001")));
   EXPECT_EQ(Rows().front().number, "1");
   List("20030");
   EXPECT_EQ(Rows(), first);
-  EXPECT_EQ(window.titleList->RowCount(), 30);
+  EXPECT_EQ(window.titles->Count(), 30);
 }
 
 TEST_F(VideoListE2ETest, ClosedAccountAndAccountWithoutVideos) {
   List("20000");
   EXPECT_EQ(Requests(kTitleList).size(), 1u);
   EXPECT_TRUE(Requests(kArticle).empty());
-  EXPECT_EQ(window.titleList->RowCount(), 0);
+  EXPECT_EQ(window.titles->Count(), 0);
   EXPECT_EQ(desktop.messages, QStringList{CountMessage(0)});
 
   List("99999");
-  EXPECT_EQ(window.videoList->RowCount(), 0);
+  EXPECT_TRUE(Rows().empty());
   EXPECT_EQ(desktop.messages, QStringList{CountMessage(0)});
 }
 
 TEST_F(VideoListE2ETest, EmptyNumberIsRefusedAfterTheListsAreEmptied) {
   List("20001");
-  ASSERT_GT(window.videoList->RowCount(), 0);
+  ASSERT_GT(window.videos->Count(), 0);
   for (const QString& qq : {QString(), QStringLiteral(" 　 ")}) {
     List(qq);
-    EXPECT_EQ(window.videoList->RowCount(), 0);
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(window.titles->Count(), 0);
     EXPECT_EQ(window.titleList->RowCount(), 0);
     EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("请输入QQ号码！")});
     EXPECT_TRUE(space.RequestLog().empty());

@@ -1,5 +1,6 @@
-// The video tab of the real main window against the sample space: the button lists the videos,
-// a double click on one opens the video window, whose player caches it for a save.
+// The video tab of the real main window against the sample space: the button starts the listing
+// (the click returns at once, the job ends on its own), a double click on a video opens the video
+// window, whose player caches it for a save.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,7 +23,8 @@
 #include "support/VideoSave.h"
 #include "tools/SampleSpace.h"
 #include "video/VideoWindow.h"
-#include "widgets/ReportList.h"
+#include "widgets/JobRunner.h"
+#include "widgets/ReportView.h"
 #include "widgets/VideoPlayerBox.h"
 
 namespace fs = std::filesystem;
@@ -63,11 +65,17 @@ class VideoTab : public ::testing::Test {
 TEST_F(VideoTab, ListThenOpenPlayAndSaveTheSecondVideo) {
   Find<QLineEdit>("编辑框1")->setText(QStringLiteral("20030"));
   Find<QLineEdit>("保存位置")->setText(QString::fromStdString((root / "dl").string()));
-  Find<QPushButton>("查看视频")->click();
-  ReportList* videos = Find<ReportList>("超级列表框_视频");
+  QSignalSpy idle(&window.Runner(), &JobRunner::Idle);
+  auto* listing = Find<QPushButton>("查看视频");
+  listing->click();
+  EXPECT_TRUE(window.Runner().Busy());
+  EXPECT_FALSE(listing->isEnabled()) << "no second job while one runs";
+  ASSERT_TRUE(idle.wait(20000));
+  EXPECT_TRUE(listing->isEnabled());
+  auto* videos = Find<ReportView>("超级列表框_视频");
   ASSERT_EQ(videos->RowCount(), 4);
   EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("该空间共有 4 个视频")});
-  EXPECT_EQ(Find<ReportList>("超级列表框_日志1")->RowCount(), 30);
+  EXPECT_EQ(Find<ReportView>("超级列表框_日志1")->RowCount(), 30);
 
   const sample::Article& article = sample::FindAccount("20030")->articles[15];
   videos->SetCurrentRow(2);  // the second player of article 16
@@ -87,7 +95,9 @@ TEST_F(VideoTab, ListThenOpenPlayAndSaveTheSecondVideo) {
     videoWindow->RescanCache();
     ASSERT_EQ(videoWindow->NameList()->count(), 1);
     videoWindow->NameList()->setCurrentRow(0);
+    QSignalSpy saved(videoWindow, &VideoWindow::SaveEnded);
     emit videoWindow->NameList()->itemDoubleClicked(videoWindow->NameList()->item(0));
+    ASSERT_TRUE(saved.wait(20000));
   });
   emit videos->DoubleClicked();
   EXPECT_TRUE(act.Opened());

@@ -1,12 +1,18 @@
 // The video window with real widgets: layout, the cache scan into the two lists, the copy with
-// its number rule and messages, and a video of the sample space streamed, listed and saved.
+// its number rule and messages (run beside the window, which goes on working), and a video of the
+// sample space streamed, listed and saved.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include <QAudioDevice>
 #include <QAudioOutput>
@@ -18,9 +24,13 @@
 #include <QMediaPlayer>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QVideoSink>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/WidgetTestSupport.h"
 #include "net/Download.h"
@@ -33,9 +43,10 @@
 #include "support/TestOverride.h"
 #include "support/VideoSave.h"
 #include "tools/SampleSpace.h"
+#include "jobs/Job.h"
 #include "video/VideoHandlers.h"
-#include "video/VideoTexts.h"
 #include "video/VideoWindow.h"
+#include "widgets/JobRunner.h"
 #include "widgets/QtText.h"
 #include "widgets/VideoPlayerBox.h"
 #include "widgets/VideoScreen.h"
@@ -77,9 +88,7 @@ class VideoWindowTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     root_ = pattern;
     fs::create_directory(root_ / "dl20001");
-    VideoAccountFolder() = ToGbk((root_ / "dl20001").string());
-    VideoTitle() = G("海边的一天");
-    VideoAddress().clear();
+    video_ = VideoToOpen(G("海边的一天"), Text(), ToGbk((root_ / "dl20001").string()));
   }
 
   void TearDown() override {
@@ -89,9 +98,11 @@ class VideoWindowTest : public ::testing::Test {
     if (!cache_.empty()) fs::remove_all(cache_, ec);
   }
 
+  // A new window on video_.
   VideoWindow* Open() {
-    window_ = std::make_unique<VideoWindow>(nullptr);
-    cache_ = *files::NativePath(BrowserCacheFolder());
+    window_.reset();
+    window_ = std::make_unique<VideoWindow>(nullptr, video_);
+    cache_ = *files::NativePath(window_->CacheFolder());
     return window_.get();
   }
 
@@ -112,13 +123,16 @@ class VideoWindowTest : public ::testing::Test {
     return paths;
   }
   QString CachePath(const std::string& relative) const {
-    return ToQString(BrowserCacheFolder()) + QString::fromStdString(relative).replace('/', '\\');
+    return ToQString(window_->CacheFolder()) +
+           QString::fromStdString(relative).replace('/', '\\');
   }
 
-  // A double click on item i of 列表框1, as the user gives it.
+  // A double click on item i of 列表框1, as the user gives it; returns once its save has ended.
   void DoubleClick(int i) {
     window_->NameList()->setCurrentRow(i);
-    emit window_->NameList()->itemDoubleClicked(window_->NameList()->item(i));
+    ASSERT_TRUE(SaveToItsEnd(*window_, [this, i] {
+      emit window_->NameList()->itemDoubleClicked(window_->NameList()->item(i));
+    }));
   }
 
   fs::path VideoFolder() const { return root_ / "dl20001" / "视频"; }
@@ -126,6 +140,7 @@ class VideoWindowTest : public ::testing::Test {
 
   fs::path root_;
   fs::path cache_;
+  VideoWindowInputs video_;  // what Open() opens the window on
   TestDesktop desktop_;
   std::unique_ptr<VideoWindow> window_;
 };
@@ -211,10 +226,13 @@ TEST_F(VideoWindowTest, PlantedLinkInTheTemporaryFolderIsRefusedWithNothingDelet
   fs::create_directory_symlink(root_ / "victim",
                                root_ / "tmp" / ("qzone-downloader-" + std::to_string(::geteuid())));
 
-  VideoAddress() = "http://127.0.0.1:1/video/20001/20001003_0.flv";
-  window_ = std::make_unique<VideoWindow>(nullptr);
+  // The main window hands over what the program finds now: no cache folder.
+  video_ = VideoToOpen(video_.title, "http://127.0.0.1:1/video/20001/20001003_0.flv",
+                       video_.accountFolder);
+  window_ = std::make_unique<VideoWindow>(nullptr, video_);
   window_->RescanCache();
   const QString note = window_->PlayerBox()->Note();
+  const Text scanned = window_->CacheFolder();
   window_.reset();
   QCoreApplication::setApplicationName(ownName);
   if (tmpdir)
@@ -223,7 +241,8 @@ TEST_F(VideoWindowTest, PlantedLinkInTheTemporaryFolderIsRefusedWithNothingDelet
     ::unsetenv("TMPDIR");
   if (runtime) ::setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
 
-  EXPECT_TRUE(BrowserCacheFolder().empty());
+  EXPECT_TRUE(video_.cacheFolder.empty());
+  EXPECT_TRUE(scanned.empty());
   EXPECT_TRUE(fs::exists(root_ / "victim" / "video-cache" / "mine[1].flv"));
   EXPECT_TRUE(fs::exists(root_ / "victim" / "video-cache" / "sub" / "more[1].mp4"));
   EXPECT_TRUE(note.startsWith(QStringLiteral("视频无法缓存："))) << note.toStdString();
@@ -250,7 +269,7 @@ TEST_F(VideoWindowTest, ScanListsDisplayNamesKindByKindThenSubfolders) {
                          CachePath("视频[1].flv"), CachePath("d[1].hlv"), CachePath("c[1].f4v"),
                          CachePath("b[1].3gp"), CachePath("a.mp4"), CachePath("sub/s[1].flv"),
                          CachePath("sub/inner/i[1].mp4")}));
-  EXPECT_TRUE(BrowserCacheFolder().ends_with("\\"));
+  EXPECT_TRUE(window_->CacheFolder().ends_with("\\"));
 
   // Every tick builds the lists anew: a file gone meanwhile is gone from the list.
   fs::remove(cache_ / "clip[1].flv");
@@ -306,7 +325,7 @@ TEST_F(VideoWindowTest, TwoVideosOfOneNameAreBothKept) {
   auto save = [this](const Text& address, const std::string& bytes) {
     window_.reset();
     desktop_.messages.clear();
-    VideoAddress() = address;
+    video_.address = address;
     Open();
     PutCached("clip[1].flv", bytes);
     window_->RescanCache();
@@ -343,7 +362,7 @@ TEST_F(VideoWindowTest, FailuresAreReported) {
 
   // No item chosen.
   window_->NameList()->setCurrentRow(-1);
-  window_->SaveCapturedVideo();
+  ASSERT_TRUE(SaveToItsEnd(*window_, [this] { window_->SaveCapturedVideo(); }));
   // A file gone since the last tick.
   fs::remove(cache_ / "clip[1].flv");
   DoubleClick(0);
@@ -351,10 +370,68 @@ TEST_F(VideoWindowTest, FailuresAreReported) {
   EXPECT_FALSE(fs::exists(Copy("海边的一天.flv")));
 }
 
-TEST_F(VideoWindowTest, TitlesFromTheNetworkStayInsideTheVideoFolder) {
+// The copy runs beside the window: the double click returns at once, the window goes on working
+// (its clock, the player, the lists), a second double click meanwhile starts nothing, and the
+// outcome is told once the copy has ended. The cached file here is a pipe that gives nothing
+// until the test opens its other end, so the copy is held for as long as the test likes.
+TEST_F(VideoWindowTest, ASaveRunsBesideTheWindowWhichIgnoresAnotherDoubleClickMeanwhile) {
   Open();
-  PutCached("clip[1].flv");
+  const fs::path pipe = cache_ / "held[1].flv";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   window_->RescanCache();
+  ASSERT_EQ(Names(), QStringList{"held.flv"});
+  // Opens the other end once the copy waits at it, and closes it: the copy goes on (a pipe is no
+  // video file). Also on every way out of the test, so that no copy is left waiting.
+  bool released = false;
+  const auto release = [&] {
+    for (int i = 0; i < 500 && !released; ++i) {
+      const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        ::close(fd);
+        released = true;
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+  };
+  struct Releaser {
+    std::function<void()> release;
+    ~Releaser() { release(); }
+  } releaser{release};
+  // Should the copy block the window after all, the pipe is opened after a while all the same,
+  // so that the test fails rather than hangs.
+  QTimer force;
+  force.setSingleShot(true);
+  QObject::connect(&force, &QTimer::timeout, release);
+  force.start(10000);
+  QSignalSpy ended(window_.get(), &VideoWindow::SaveEnded);
+
+  window_->NameList()->setCurrentRow(0);
+  emit window_->NameList()->itemDoubleClicked(window_->NameList()->item(0));
+  EXPECT_FALSE(released) << "the double click waited for the copy";
+  EXPECT_TRUE(window_->Saving());
+  // The window handles its events meanwhile: a timer, a rescan, another double click (ignored).
+  bool ticked = false;
+  QTimer::singleShot(50, window_.get(), [&ticked] { ticked = true; });
+  QTest::qWait(300);
+  EXPECT_TRUE(ticked);
+  window_->RescanCache();
+  EXPECT_EQ(Names(), QStringList{"held.flv"});
+  emit window_->NameList()->itemDoubleClicked(window_->NameList()->item(0));
+  EXPECT_TRUE(ended.isEmpty());
+  EXPECT_TRUE(desktop_.messages.isEmpty());
+
+  release();
+  ASSERT_TRUE(released);
+  ASSERT_TRUE(ended.wait(10000));
+  EXPECT_FALSE(window_->Saving());
+  EXPECT_EQ(desktop_.messages, QStringList{kFailed});
+  EXPECT_FALSE(fs::exists(Copy("海边的一天.flv")));
+  QTest::qWait(100);
+  EXPECT_EQ(ended.size(), 1) << "the ignored double click started no second copy";
+}
+
+TEST_F(VideoWindowTest, TitlesFromTheNetworkStayInsideTheVideoFolder) {
   struct Case {
     Text title;
   } cases[] = {{"..\\..\\escaped"},
@@ -364,7 +441,10 @@ TEST_F(VideoWindowTest, TitlesFromTheNetworkStayInsideTheVideoFolder) {
                {"sub\\dir"}};  // the last: a subfolder that does not exist
   for (const Case& c : cases) {
     desktop_.messages.clear();
-    VideoTitle() = c.title;
+    video_.title = c.title;
+    Open();
+    PutCached("clip[1].flv");
+    window_->RescanCache();
     DoubleClick(0);
     EXPECT_EQ(desktop_.messages, QStringList{kFailed}) << c.title;
   }
@@ -417,23 +497,23 @@ class OpenVideoWindowTest : public VideoWindowTest {
     Limits().networkRetries = 0;
     main_.saveRootBox->setText(QString::fromStdString((root_ / "dl").string()));
     main_.qqBox->setText(QStringLiteral("20001"));
-    const int row = main_.videoList->InsertRow();
-    main_.videoList->SetCell(row, 0, "1");
-    main_.videoList->SetCell(row, 1, G("山里的夏天"));
-    main_.videoList->SetCell(row, 2, "");  // no address: the player stays idle
-    const int second = main_.videoList->InsertRow();
-    main_.videoList->SetCell(second, 0, "2");
-    main_.videoList->SetCell(second, 1, G("无题"));
-    main_.videoList->SetCell(second, 2, "http://127.0.0.1:9/v/clip.flv");
+    main_.videos->SetRows({
+        {"1", G("山里的夏天"), ""},  // no address: the player stays idle
+        {"2", G("无题"), "http://127.0.0.1:9/v/clip.flv"},
+    });
   }
 
-  // Runs the handler; the title shown by the window when one opened (it is closed at once).
+  // Runs the handler; the title shown by the window when one opened (it is closed at once), and
+  // what the window was opened on.
   std::optional<QString> OpenFromRow(int row) {
     main_.videoList->SetCurrentRow(row);
     std::optional<QString> shown;
     WhenModalOpens closer([&](QWidget* modal) {
       shown = modal->findChild<QLabel*>(QStringLiteral("标签2"))->text();
-      cache_ = *files::NativePath(BrowserCacheFolder());
+      if (auto* w = qobject_cast<VideoWindow*>(modal)) {
+        opened_ = w->Inputs();
+        cache_ = *files::NativePath(w->CacheFolder());
+      }
       modal->close();
     });
     OpenVideoWindow(main_.Videos());
@@ -442,18 +522,34 @@ class OpenVideoWindowTest : public VideoWindowTest {
 
   TestOverride<NetLimits> limits_;  // the test's own limits
   TestMainWindow main_;
+  std::optional<VideoWindowInputs> opened_;  // what the last window opened was handed
+};
+
+// A job of the window that runs until the test lets it end.
+class HeldJob : public Job {
+ public:
+  HeldJob() : Job(QStringLiteral("日志")) {}
+  void Release() { released_ = true; }
+
+ protected:
+  void Work() override {
+    while (!released_ && !Stopped()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+
+ private:
+  std::atomic<bool> released_{false};
 };
 
 TEST_F(OpenVideoWindowTest, OpensModallyWithTheRowsTextsAndMakesTheAccountFolder) {
   const Text address = "http://127.0.0.1:9/v/clip.flv";
   EXPECT_EQ(OpenFromRow(1), QStringLiteral("无题"));
-  EXPECT_EQ(VideoAddress(), address);
-  EXPECT_EQ(VideoTitle(), G("无题"));
-  EXPECT_EQ(VideoAccountFolder(), ToGbk((root_ / "dl20001").string()));
+  ASSERT_TRUE(opened_);
+  EXPECT_EQ(opened_->address, address);
+  EXPECT_EQ(opened_->title, G("无题"));
+  EXPECT_EQ(opened_->accountFolder, ToGbk((root_ / "dl20001").string()));
+  EXPECT_EQ(opened_->cacheFolder, ProgramVideoCacheFolder().value_or(Text()));
   EXPECT_TRUE(fs::is_directory(root_ / "dl20001"));
   EXPECT_TRUE(desktop_.messages.isEmpty());
-  // The texts stay after the window has closed.
-  EXPECT_EQ(VideoAddress(), address);
 }
 
 TEST_F(OpenVideoWindowTest, EmptySaveLocationOrAddressOpensNothing) {
@@ -466,7 +562,23 @@ TEST_F(OpenVideoWindowTest, EmptySaveLocationOrAddressOpensNothing) {
   EXPECT_EQ(OpenFromRow(0), std::nullopt);   // empty address
   EXPECT_EQ(OpenFromRow(-1), std::nullopt);  // no current row
   EXPECT_TRUE(desktop_.messages.isEmpty());
-  EXPECT_TRUE(VideoAddress().empty());
+  EXPECT_FALSE(opened_);
+}
+
+// While a job of the main window runs, the double click opens nothing: the window's saves would
+// meet the job in the account folder's catalogue.
+TEST_F(OpenVideoWindowTest, NothingOpensWhileAJobRuns) {
+  main_.Runner().SetRunsToEnd(false);
+  auto job = std::make_unique<HeldJob>();
+  HeldJob* held = job.get();
+  QSignalSpy idle(&main_.Runner(), &JobRunner::Idle);
+  ASSERT_TRUE(main_.Runner().Run(std::move(job), nullptr));
+  EXPECT_EQ(OpenFromRow(1), std::nullopt);
+  EXPECT_FALSE(opened_);
+  held->Release();
+  ASSERT_TRUE(idle.wait(10000));
+  EXPECT_EQ(OpenFromRow(1), QStringLiteral("无题"));
+  main_.Runner().SetRunsToEnd(true);
 }
 
 TEST_F(OpenVideoWindowTest, AnAccountFolderThatCannotBeMadeIsSaidBeforeTheWindowOpens) {
@@ -550,10 +662,10 @@ TEST_F(VideoStreamTest, VideoIsStreamedListedAndSavedByteForByte) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     desktop_.messages.clear();
-    VideoAddress() = space_.Url(c.path);
+    video_.address = space_.Url(c.path);
     Open();
     VideoPlayerBox* box = window_->PlayerBox();
-    EXPECT_EQ(box->Address(), VideoAddress());
+    EXPECT_EQ(box->Address(), video_.address);
     ASSERT_TRUE(WaitCached()) << box->LastOutcome().reason;
     EXPECT_TRUE(box->FilesBeingWritten().empty());
     EXPECT_EQ(space_.CountRequests(c.path), 1u);
@@ -572,7 +684,7 @@ TEST_F(VideoStreamTest, VideoIsStreamedListedAndSavedByteForByte) {
 TEST_F(VideoStreamTest, TheSampleVideoPlaysAndShowsItsPicture) {
   for (const char* path : {"/video/20001/20001003_0.flv", "/video/20001/20001006_1.flv"}) {
     SCOPED_TRACE(path);
-    VideoAddress() = space_.Url(path);
+    video_.address = space_.Url(path);
     Open();
     VideoPlayerBox* box = window_->PlayerBox();
     ASSERT_TRUE(WaitCached()) << box->LastOutcome().reason;
@@ -602,7 +714,7 @@ TEST_F(VideoStreamTest, BothKindsPlayToTheirEndWithoutASoundDevice) {
   ASSERT_TRUE(QMediaDevices::audioOutputs().isEmpty()) << "a sound device is reachable here";
   for (const char* path : {"/video/20001/20001003_0.flv", "/video/20001/20001006_1.flv"}) {
     SCOPED_TRACE(path);  // the first is an MP4, the second an FLV
-    VideoAddress() = space_.Url(path);
+    video_.address = space_.Url(path);
     Open();
     VideoPlayerBox* box = window_->PlayerBox();
     int frames = 0;
@@ -643,7 +755,7 @@ TEST_F(VideoStreamTest, BothKindsPlayToTheirEndWithoutASoundDevice) {
 // A sound device that is listed but fails stops the playback with an error that speaks of the
 // data stream; the box plays the video again without sound and says so, not that the file is bad.
 TEST_F(VideoStreamTest, ASoundDeviceThatFailsIsSaidAndThePictureStillPlays) {
-  VideoAddress() = space_.Url("/video/20001/20001006_1.flv");
+  video_.address = space_.Url("/video/20001/20001006_1.flv");
   Open();
   VideoPlayerBox* box = window_->PlayerBox();
   ASSERT_TRUE(WaitCached()) << box->LastOutcome().reason;
@@ -672,13 +784,13 @@ TEST_F(VideoStreamTest, ASoundDeviceThatFailsIsSaidAndThePictureStillPlays) {
 TEST_F(VideoStreamTest, AFileStillBeingWrittenIsNotSaved) {
   const std::string path = "/video/20001/20001006_1.flv";
   space_.SetBytesPerSecond(100000);  // a little over a second for the whole file
-  VideoAddress() = space_.Url(path);
+  video_.address = space_.Url(path);
   Open();
   VideoPlayerBox* box = window_->PlayerBox();
   ASSERT_TRUE(box->Streaming());
   const std::vector<Text> writing = box->FilesBeingWritten();
   ASSERT_EQ(writing.size(), 1u);
-  EXPECT_EQ(writing[0], BrowserCacheFolder() + "20001006_1[1].flv");
+  EXPECT_EQ(writing[0], window_->CacheFolder() + "20001006_1[1].flv");
   EXPECT_TRUE(CacheFileBeingWritten(writing[0]));
 
   // Whatever lies at that name now is not the whole video yet.
@@ -698,7 +810,7 @@ TEST_F(VideoStreamTest, AFileStillBeingWrittenIsNotSaved) {
 }
 
 TEST_F(VideoStreamTest, AFailedStreamIsSaidInTheBox) {
-  VideoAddress() = space_.Url("/video/none/missing.flv");
+  video_.address = space_.Url("/video/none/missing.flv");
   Open();
   EXPECT_FALSE(WaitCached());
   EXPECT_TRUE(window_->PlayerBox()->Note().contains(QStringLiteral("视频加载失败")));
@@ -715,7 +827,7 @@ namespace {
 TEST_F(VideoStreamTest, ClosingTheWindowEndsItsStreamAndLeavesNoPartialFile) {
   const std::string path = "/video/20001/20001006_1.flv";
   space_.SetBytesPerSecond(4000);  // half a minute for the whole file
-  VideoAddress() = space_.Url(path);
+  video_.address = space_.Url(path);
   Open();
   VideoPlayerBox* box = window_->PlayerBox();
   ASSERT_TRUE(box->Streaming());
@@ -739,14 +851,14 @@ TEST_F(VideoStreamTest, ClosingTheWindowEndsItsStreamAndLeavesNoPartialFile) {
 TEST_F(VideoStreamTest, OpeningAWindowSparesTheFileAnotherStreamIsWriting) {
   const std::string slow = "/video/20001/20001006_1.flv";
   space_.SetBytesPerSecond(30000);  // a few seconds for the whole file
-  VideoAddress() = space_.Url(slow);
+  video_.address = space_.Url(slow);
   Open();
   auto first = std::move(window_);
   ASSERT_TRUE(first->PlayerBox()->Streaming());
   PutCached("20001006_1[1].flv", "what lies at the name for now");
   PutCached("old[1].flv");
 
-  VideoAddress() = space_.Url("/video/20001/20001003_0.flv");
+  video_.address = space_.Url("/video/20001/20001003_0.flv");
   Open();
   EXPECT_TRUE(fs::exists(cache_ / "20001006_1[1].flv")) << "deleted under the other stream";
   EXPECT_FALSE(fs::exists(cache_ / "old[1].flv"));

@@ -38,7 +38,9 @@ std::string Indented(const std::string& text, const std::string& indent) {
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    if (end > start) out += (out.empty() ? "" : "\n" + indent) + text.substr(start, end - start);
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) out += (out.empty() ? "" : "\n" + indent) + line;
     start = end + 1;
   }
   return out;

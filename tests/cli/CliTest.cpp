@@ -146,7 +146,7 @@ BackupReport SampleReport() {
   JobReport photos;
   photos.part = "photos";
   photos.title = "相片下载";
-  photos.message = "下载完成\n\n其中 1 张相片未能保存，最常见的原因：HTTP 404";
+  photos.message = "下载完成\r\n\r\n其中 1 张相片未能保存，最常见的原因：HTTP 404";
   photos.done = 9;
   photos.total = 9;
   photos.bytes = 1234;

@@ -2,12 +2,15 @@
 // turns against one sample space with a fixed latency per answer and a cost per new connection:
 // the album listing and the download of every photo each, into a new folder each time. The
 // command line runs as a process of its own, as a timer runs it, reaching the sample space as its
-// proxy; its time includes the process's start and end. Prints each time, the best of each and
-// their ratio (command line / window; goal: within 5%).
+// proxy; its time includes the process's start and end. The two take turns at going first, each
+// after the disk's cache is flushed. Prints each time, the best and the median of each and their
+// ratios (command line / window; goal: within 5%).
 //
-//   cli_photo_bench [latency ms = 20] [QQ number = 20400] [connection ms = 20] [rounds = 2]
+//   cli_photo_bench [latency ms = 20] [QQ number = 20400] [connection ms = 20] [rounds = 4]
 //
 // Fails (exit 1) when a run does not end with every photo saved.
+#include <unistd.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
@@ -38,7 +41,7 @@ int main(int argc, char** argv) {
   const int latencyMs = argc > 1 ? std::atoi(argv[1]) : 20;
   const std::string qq = argc > 2 ? argv[2] : "20400";
   const int connectionMs = argc > 3 ? std::atoi(argv[3]) : 20;
-  const int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 2;
+  const int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 4;
   BenchSetup setup(argc, argv, qq, latencyMs, QString(), connectionMs);
   if (!setup.Ready()) return 2;
   int photos = 0;
@@ -54,7 +57,7 @@ int main(int argc, char** argv) {
 
   std::vector<double> windowMs, cliMs;
   bool ok = true;
-  for (int round = 0; round < rounds; ++round) {
+  const auto runWindow = [&](int round) {
     const QString windowRoot = setup.TemporaryFolder() + QStringLiteral("/w%1/").arg(round);
     QDir().mkpath(windowRoot);
     TestMainWindow& w = setup.Window();
@@ -65,7 +68,8 @@ int main(int argc, char** argv) {
     }));
     ok = ok && PhotoFiles(windowRoot + QString::fromStdString(qq)) == photos;
     QDir(windowRoot).removeRecursively();
-
+  };
+  const auto runCli = [&](int round) {
     const QString cliRoot = setup.TemporaryFolder() + QStringLiteral("/c%1").arg(round);
     QDir().mkpath(cliRoot);
     int exitCode = -1;
@@ -80,15 +84,35 @@ int main(int argc, char** argv) {
     }));
     ok = ok && exitCode == 0 && PhotoFiles(cliRoot + "/" + QString::fromStdString(qq)) == photos;
     QDir(cliRoot).removeRecursively();
+  };
+  for (int round = 0; round < rounds; ++round) {
+    // Each starts with the disk's cache flushed of the run before it, and they take turns at
+    // going first.
+    ::sync();
+    if (round % 2 == 0) {
+      runWindow(round);
+      ::sync();
+      runCli(round);
+    } else {
+      runCli(round);
+      ::sync();
+      runWindow(round);
+    }
     std::printf("round %d: window %.0f ms, qzone-backup %.0f ms\n", round + 1, windowMs.back(),
                 cliMs.back());
   }
   const double bestWindow = *std::min_element(windowMs.begin(), windowMs.end());
   const double bestCli = *std::min_element(cliMs.begin(), cliMs.end());
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  };
   std::printf("account %s: %d photos, latency %d ms, %d ms per new connection\n", qq.c_str(),
               photos, latencyMs, connectionMs);
   std::printf("best: window %.0f ms, qzone-backup %.0f ms, ratio (qzone-backup / window) %.3f\n",
               bestWindow, bestCli, bestCli / bestWindow);
+  std::printf("median: window %.0f ms, qzone-backup %.0f ms, ratio %.3f\n", median(windowMs),
+              median(cliMs), median(cliMs) / median(windowMs));
   if (!ok) std::fprintf(stderr, "FAILED: a run did not save every photo\n");
   return ok ? 0 : 1;
 }

@@ -35,7 +35,7 @@ bool Unreserved(unsigned char c) {
 }
 
 std::string Label(const Text& gbk, const char* whenEmpty) {
-  return gbk.empty() ? std::string(whenEmpty) : HtmlEscape(ToUtf8(gbk));
+  return gbk.empty() ? std::string(whenEmpty) : EscapeMarkup(ToUtf8(gbk));
 }
 
 struct AlbumSection {
@@ -47,11 +47,11 @@ struct AlbumSection {
 std::string Figure(const GalleryPhoto& photo) {
   const std::string name = Label(photo.name, "（无名相片）");
   const std::string time =
-      "<span class=\"time\">上传时间：" + HtmlEscape(ToUtf8(photo.uploadTime)) + "</span>";
+      "<span class=\"time\">上传时间：" + EscapeMarkup(ToUtf8(photo.uploadTime)) + "</span>";
   const std::string link = photo.file.empty() ? std::string() : GalleryLink(photo.file);
   if (link.empty()) {
     return "<figure class=\"missing\"><div class=\"none\">未保存</div><figcaption>" + name + time +
-           "<span class=\"why\">" + HtmlEscape(photo.whyMissing) +
+           "<span class=\"why\">" + EscapeMarkup(photo.whyMissing) +
            "</span></figcaption></figure>\n";
   }
   return "<figure><a href=\"" + link + "\"><img src=\"" + link + "\" alt=\"" + name +
@@ -67,39 +67,13 @@ Text AlbumGalleryPath(const Text& accountFolder) {
   return JoinTexts({accountFolder, "\\", AlbumGalleryName()});
 }
 
-std::string HtmlEscape(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 std::string GalleryLink(const Text& relativePath) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string link;
   for (const Text& part : PathParts(relativePath)) {
     const std::optional<std::string> utf8 = ToUtf8Strict(part);
     if (!utf8 || utf8->empty()) return {};
     if (!link.empty()) link += '/';
-    for (char ch : *utf8) {
-      const auto c = static_cast<unsigned char>(ch);
-      if (Unreserved(c)) {
-        link += ch;
-      } else {
-        link += '%';
-        link += kHex[c >> 4];
-        link += kHex[c & 0xF];
-      }
-    }
+    link += PercentEscape(*utf8, [](unsigned char c) { return !Unreserved(c); });
   }
   return link;
 }
@@ -118,7 +92,7 @@ std::string BuildAlbumGallery(const Text& qq, const std::vector<GalleryPhoto>& p
     saved += onDisk ? 1 : 0;
   }
   const int missing = static_cast<int>(photos.size()) - saved;
-  const std::string account = HtmlEscape(ToUtf8(qq));
+  const std::string account = EscapeMarkup(ToUtf8(qq));
 
   std::string summary = "QQ " + account + "：" + std::to_string(albums.size()) +
                         " 个相册，已保存 " + std::to_string(saved) + " 张相片";

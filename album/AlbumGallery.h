@@ -34,5 +34,3 @@ std::string BuildAlbumGallery(const Text& qq, const std::vector<GalleryPhoto>& p
 // path is not GBK.
 std::string GalleryLink(const Text& relativePath);
 
-// & < > " ' escaped for HTML text and attributes.
-std::string HtmlEscape(std::string_view utf8);

@@ -220,24 +220,8 @@ std::vector<Text> PictureAddresses(std::string_view body) {
   return addresses;
 }
 
-Text EscapeHtmlText(std::string_view text) {
-  Text out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 Text BuildBlogPage(const Text& title, const Text& body, const Text& indexLink) {
-  return JoinTexts({BlogPageHead(indexLink), EscapeHtmlText(title), "</div>", body, "<p><p><p>",
+  return JoinTexts({BlogPageHead(indexLink), EscapeMarkup(title), "</div>", body, "<p><p><p>",
                     BlogPageTail()});
 }
 
@@ -246,24 +230,17 @@ Text BlogPageFileName(const Text& title, const Text& number) {
 }
 
 Text EscapeLinkPart(std::string_view part) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  Text out;
-  out.reserve(part.size());
-  for (std::size_t i = 0; i < part.size(); ++i) {
+  bool trail = false;
+  return PercentEscapeWhere(part, [&](std::size_t i) {
     const auto c = static_cast<unsigned char>(part[i]);
+    // A double-byte character goes whole: its trail byte may look like '\' or '|'.
+    if (trail) return trail = false;
     if (c >= 0x80) {
-      // A double-byte character goes whole: its trail byte may look like '\' or '|'.
-      out += part[i];
-      if (i + 1 < part.size()) out += part[++i];
-    } else if (EscapedInLink(c)) {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    } else {
-      out += part[i];
+      trail = true;
+      return false;
     }
-  }
-  return out;
+    return EscapedInLink(c);
+  });
 }
 
 Text InCategory(const Text& category, const Text& name) {
@@ -309,8 +286,8 @@ Text BlogIndexLink(const Text& category, const Text& title, const Text& number) 
 Text BlogIndexRow(const Text& number, const Text& title, const Text& category, const Text& pubTime,
                   const Text& pageRelativePath) {
   // The cells are text; the link is quoted and escaped as a link.
-  const Text cells[] = {EscapeHtmlText(number), EscapeHtmlText(title), EscapeHtmlText(category),
-                        EscapeHtmlText(pubTime)};
+  const Text cells[] = {EscapeMarkup(number), EscapeMarkup(title), EscapeMarkup(category),
+                        EscapeMarkup(pubTime)};
   const Text& shownTitle = cells[1];
   const Text linked = pageRelativePath.empty()
                           ? shownTitle

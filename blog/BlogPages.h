@@ -60,10 +60,6 @@ Text PictureAddressOfTag(std::string_view tag);
 // Every picture tag's address in a body, in order, duplicates kept.
 std::vector<Text> PictureAddresses(std::string_view body);
 
-// Text for HTML, in a page's text or an attribute value: & < > " ' as character references.
-// The other bytes stay, GBK characters included (no trail byte is one of these).
-Text EscapeHtmlText(std::string_view text);
-
 // BlogPageHead(indexLink) + title (escaped for HTML) + "</div>" + body + "<p><p><p>" +
 // BlogPageTail.
 Text BuildBlogPage(const Text& title, const Text& body, const Text& indexLink);

@@ -56,10 +56,10 @@ std::vector<Text> EbookCleanUpNames() {
 }
 
 Text EbookStartRow(const EbookRow& row) {
-  return JoinTexts({"<tr><td width=5%>", EscapeHtmlText(row.number), "</td><td ><A href=\"",
-                    BlogIndexLink(PageOf(row)), "\">", EscapeHtmlText(row.title),
-                    "</a></td><td width=25%>", EscapeHtmlText(row.category), "</td><td width=25%>",
-                    EscapeHtmlText(row.pubTime), "</td></tr>\r\n"});
+  return JoinTexts({"<tr><td width=5%>", EscapeMarkup(row.number), "</td><td ><A href=\"",
+                    BlogIndexLink(PageOf(row)), "\">", EscapeMarkup(row.title),
+                    "</a></td><td width=25%>", EscapeMarkup(row.category), "</td><td width=25%>",
+                    EscapeMarkup(row.pubTime), "</td></tr>\r\n"});
 }
 
 Text BuildEbookStartPage(const std::vector<EbookRow>& rows) {

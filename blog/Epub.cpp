@@ -226,23 +226,16 @@ std::optional<PictureType> PictureTypeOf(std::string_view head) {
 }
 
 std::string XmlEscape(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
+  std::string allowed;
+  allowed.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
     const std::size_t n = XmlCharLength(s, i);
     if (n == 0) {
       ++i;
       continue;
     }
-    switch (s[i]) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out.append(s.substr(i, n));
-    }
+    allowed.append(s.substr(i, n));
     i += n;
   }
-  return out;
+  return EscapeMarkup(allowed);
 }

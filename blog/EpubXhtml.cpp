@@ -9,6 +9,7 @@
 
 #include "blog/Epub.h"
 #include "html/HtmlTree.h"
+#include "text/Conversions.h"
 
 namespace {
 
@@ -438,10 +439,8 @@ std::optional<std::string> WebAddress(std::string_view href) {
   } else {
     return std::nullopt;
   }
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
   bool fragment = false;
-  for (std::size_t i = 0; i < address.size(); ++i) {
+  return PercentEscapeWhere(address, [&](std::size_t i) {
     const auto c = static_cast<unsigned char>(address[i]);
     bool escape = c <= 0x20 || c >= 0x7F || std::strchr("\"<>\\^`{|}", c) != nullptr;
     if (c == '%' && !(i + 2 < address.size() && std::isxdigit((unsigned char)address[i + 1]) &&
@@ -451,15 +450,8 @@ std::optional<std::string> WebAddress(std::string_view href) {
       escape = fragment;  // a second '#' is part of the fragment
       fragment = true;
     }
-    if (escape) {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
+    return escape;
+  });
 }
 
 std::string CleanStyle(std::string_view style) {

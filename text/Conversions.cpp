@@ -51,19 +51,41 @@ Text JoinTexts(std::initializer_list<std::string_view> parts) {
   return out;
 }
 
-Text PercentEscape(std::string_view bytes, const std::function<bool(unsigned char)>& escaped) {
+Text EscapeMarkup(std::string_view text) {
+  Text out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+Text PercentEscapeWhere(std::string_view bytes,
+                        const std::function<bool(std::size_t)>& escapedAt) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   Text out;
   out.reserve(bytes.size());
-  for (char ch : bytes) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (escaped(c)) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (escapedAt(i)) {
       out += '%';
       out += kHex[c >> 4];
       out += kHex[c & 0xF];
     } else {
-      out += ch;
+      out += bytes[i];
     }
   }
   return out;
+}
+
+Text PercentEscape(std::string_view bytes, const std::function<bool(unsigned char)>& escaped) {
+  return PercentEscapeWhere(
+      bytes, [&](std::size_t i) { return escaped(static_cast<unsigned char>(bytes[i])); });
 }

@@ -20,5 +20,13 @@ long long TextToInteger(std::string_view t);
 // Joins texts in order without separator.
 Text JoinTexts(std::initializer_list<std::string_view> parts);
 
+// & < > " ' written as the references HTML and XML both read ("&amp;" ... "&#39;"); every other byte
+// as it is. The one escape of text put into a page, a gallery or an e-book's XML.
+Text EscapeMarkup(std::string_view text);
+
 // Every byte for which `escaped` holds written as "%XX" (upper-case hex), the others as they are.
 Text PercentEscape(std::string_view bytes, const std::function<bool(unsigned char)>& escaped);
+// The same where the choice depends on the byte's place: `escapedAt(i)` is asked once for each
+// index i of bytes, in order (so it may keep a state, such as being inside a fragment or a
+// double-byte character).
+Text PercentEscapeWhere(std::string_view bytes, const std::function<bool(std::size_t)>& escapedAt);

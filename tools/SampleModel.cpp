@@ -429,6 +429,19 @@ void AddManyPhotosAccount(Catalogue& c) {
   b.Finish();
 }
 
+// A hundred thousand photos in a hundred albums, for the memory of the album listing at scale. Built
+// only by a process that asks for this account: every other one would pay for it at start.
+constexpr std::string_view kHundredThousandQq = "20600";
+
+void AddHundredThousandPhotosAccount(Catalogue& c) {
+  AccountBuilder b(c, std::string(kHundredThousandQq), "十万张相片");
+  for (int a = 1; a <= 100; ++a) {
+    b.AddAlbum(G("相册") + Number(1000 + a).substr(1));
+    for (int j = 1; j <= 1000; ++j) b.AddPhoto("P" + Number(10000 + j).substr(1));
+  }
+  b.Finish();
+}
+
 Catalogue BuildCatalogue() {
   Catalogue c;
   {
@@ -459,6 +472,20 @@ Catalogue BuildCatalogue() {
 const Catalogue& TheCatalogue() {
   static const Catalogue catalogue = BuildCatalogue();
   return catalogue;
+}
+
+const Catalogue& TheHundredThousandCatalogue() {
+  static const Catalogue catalogue = [] {
+    Catalogue c;
+    AddHundredThousandPhotosAccount(c);
+    return c;
+  }();
+  return catalogue;
+}
+
+bool OfHundredThousandAccount(std::string_view path) {
+  const std::string prefix = "/photo/" + std::string(kHundredThousandQq) + "/";
+  return path.starts_with(prefix);
 }
 
 // ---- file bytes ------------------------------------------------------------------------------
@@ -688,13 +715,15 @@ const Account* VisibleAccount(std::string_view qq) {
 const std::vector<Account>& Accounts() { return TheCatalogue().accounts; }
 
 const Account* FindAccount(std::string_view qq) {
+  if (qq == kHundredThousandQq) return &TheHundredThousandCatalogue().accounts.front();
   for (const Account& account : Accounts())
     if (account.qq == qq) return &account;
   return nullptr;
 }
 
 std::optional<Bytes> FileBytes(std::string_view path) {
-  const auto& files = TheCatalogue().files;
+  const auto& files = OfHundredThousandAccount(path) ? TheHundredThousandCatalogue().files
+                                                     : TheCatalogue().files;
   auto it = files.find(std::string(path));
   if (it == files.end()) return std::nullopt;
   switch (it->second) {

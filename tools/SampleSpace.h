@@ -126,6 +126,8 @@ struct Account {
 // clip that plays, MP4 for k = 0 (whatever the name says) and FLV for the others.
 // Below: the accounts and one of them by QQ number. A number that is
 // not among them (or has blanks around it) gives nullptr and is answered like a closed space.
+// 20600 (a hundred albums of a thousand photos each, for the listing's memory at scale) is found
+// by its number but not among Accounts(): only a process that asks for it builds it.
 const std::vector<Account>& Accounts();
 const Account* FindAccount(std::string_view qq);
 

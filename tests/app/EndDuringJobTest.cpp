@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <chrono>
 
@@ -15,6 +16,7 @@
 #include "support/TestMainWindow.h"
 #include "support/TestOverride.h"
 #include "tools/SampleSpace.h"
+#include "widgets/JobRunner.h"
 
 namespace {
 
@@ -76,6 +78,58 @@ TEST(EndDuringJob, ClosingTheWindowOrQuittingStopsTheJobAndEndsTheProgram) {
         << desktop.messages.back().toStdString();
     delete window;
   }
+}
+
+// The download runs beside the window, not inside it: its handler returns at once, the tray menu
+// opens while the photos arrive, and 退出程序 clicked in that menu stops the job and ends the
+// program.
+TEST(EndDuringJob, TheTrayMenuOpensAndQuitsWhileADownloadRuns) {
+  sample::SampleSpace space;
+  ASSERT_GT(space.Start(), 0);
+  TestOverride<ServiceHosts> hosts(LocalServiceHosts(space.BaseUrl()));
+  TestDesktop desktop;
+  QTemporaryDir tmp;
+  auto* window = new TestMainWindow;
+  window->SetQq(QStringLiteral("20057"));
+  window->SetSaveRoot(tmp.path() + "/dl");
+  window->show();
+  ListAlbums(window->Albums());
+  space.SetLatencyMs(100);
+  space.ClearLog();
+  desktop.messages.clear();
+
+  window->Runner().SetRunsToEnd(false);
+  DownloadPhotos(window->Albums());
+  ASSERT_TRUE(window->Runner().Busy()) << "the handler returned with its job running";
+
+  QMenu* menu = window->TrayMenu();
+  bool menuShownDuringJob = false;
+  std::optional<Clock::time_point> quit;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (quit || space.CountRequests("/photo/") < 4) return;
+    if (!menu->isVisible()) {
+      menu->popup(window->geometry().center());
+      return;
+    }
+    menuShownDuringJob = window->Runner().Busy();
+    QAction* item = TrayItem(*window, QStringLiteral("退出程序"));
+    quit = Clock::now();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+  });
+  watch.start(5);
+  QTimer::singleShot(30000, [] { QCoreApplication::exit(1); });  // safety bound only
+  EXPECT_EQ(QApplication::exec(), 0);
+  ASSERT_TRUE(quit);
+  EXPECT_TRUE(menuShownDuringJob);
+  EXPECT_LT(Clock::now() - *quit, 2s);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_FALSE(window->Runner().Busy());
+  EXPECT_LT(space.RequestTimes("/photo/").size(), 57u) << "the job went on to its end";
+  ASSERT_FALSE(desktop.messages.isEmpty());
+  EXPECT_TRUE(desktop.messages.back().startsWith(QStringLiteral("下载已停止")))
+      << desktop.messages.back().toStdString();
+  delete window;
 }
 
 }  // namespace

@@ -340,7 +340,7 @@ TEST_F(BlogDownloadE2E, HostileTitlesWriteNothingOutsideTheAccountFolder) {
   // Every checked row is listed, its title as text of the page ('&', '"', '>' escaped).
   const std::string index = Read(G("目录.html")).value_or("");
   for (const sample::Article& a : account->articles)
-    EXPECT_NE(index.find(">" + EscapeHtmlText(a.title) + "<"), std::string::npos)
+    EXPECT_NE(index.find(">" + EscapeMarkup(a.title) + "<"), std::string::npos)
         << ToUtf8(a.title);
 }
 

@@ -118,12 +118,12 @@ TEST(BuildBlogPage, HeadTitleBodyTail) {
             BlogPageHead() + G("甲&amp;乙&lt;丙") + "</div>" + body + "<p><p><p>" + BlogPageTail());
 }
 
-TEST(EscapeHtmlText, MarkupBytesBecomeReferencesTheRestStays) {
-  EXPECT_EQ(EscapeHtmlText("<script>a&b</script> \"x\" 'y'"),
+TEST(EscapeMarkup, MarkupBytesBecomeReferencesTheRestStays) {
+  EXPECT_EQ(EscapeMarkup("<script>a&b</script> \"x\" 'y'"),
             "&lt;script&gt;a&amp;b&lt;/script&gt; &quot;x&quot; &#39;y&#39;");
-  EXPECT_EQ(EscapeHtmlText(G("全角　空格 春游")), G("全角　空格 春游"));
-  EXPECT_EQ(EscapeHtmlText("\x81\x5C\x95\x7C"), "\x81\x5C\x95\x7C");
-  EXPECT_EQ(EscapeHtmlText(""), "");
+  EXPECT_EQ(EscapeMarkup(G("全角　空格 春游")), G("全角　空格 春游"));
+  EXPECT_EQ(EscapeMarkup("\x81\x5C\x95\x7C"), "\x81\x5C\x95\x7C");
+  EXPECT_EQ(EscapeMarkup(""), "");
 }
 
 TEST(BlogTemplates, PageHeadIsTheFixedText) {

@@ -25,9 +25,6 @@
 #include "platform/Gbk.h"
 #include "support/TestOverride.h"
 #include "tools/SampleSpace.h"
-#include "widgets/JobStatus.h"
-#include "widgets/QtText.h"
-#include "widgets/Waits.h"
 
 // The tests' look inside the engine: a host gate's allowance and hold, an engine's gate.
 struct EngineProbe {
@@ -73,7 +70,7 @@ class DownloadTest : public ::testing::Test {
     Limits().stallSeconds = 1;
     ASSERT_GT(space.Start(), 0);
     ASSERT_TRUE(tmp.isValid());
-    folder = FromQString(tmp.path());
+    folder = tmp.path().toStdString();  // an ASCII temporary folder
     const sample::Account* account = sample::FindAccount("20001");
     ASSERT_NE(account, nullptr);
     jpegPath = account->articles[0].pictures[0];
@@ -433,19 +430,20 @@ TEST_F(DownloadTest, EngineDownloadsAndTalliesInOrder) {
   DownloadFuture failed =
       engine.Submit(PageRequest("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/"));
 
-  JobStatus status(nullptr, QStringLiteral("图片"));
   DownloadTally tally;
   std::vector<std::size_t> order;
-  WaitForDownloads(futures, status, tally, [&](std::size_t i, const DownloadOutcome& out) {
+  for (std::size_t i = 0; i < futures.size(); ++i) {
+    const DownloadOutcome& out = futures[i].result();
+    tally.Add(out);
     order.push_back(i);
     EXPECT_EQ(out.Ok(), paths[i].find("none") == std::string::npos) << i;
-  });
+  }
   EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
   EXPECT_EQ(tally.Saved(), 3);
   EXPECT_EQ(tally.Failed(), 2);
   EXPECT_EQ(tally.MostCommonReason(), "HTTP 404");
-  WaitWhilePainting(page);
-  WaitWhilePainting(failed);
+  page.waitForFinished();
+  failed.waitForFinished();
   // A page's text: up to its first zero byte; nothing when it failed.
   EXPECT_EQ(PageTextOf(page.result()), TextFromBytes(*sample::FileBytes(gifPath)));
   EXPECT_EQ(page.result().body, *sample::FileBytes(gifPath));
@@ -665,9 +663,8 @@ TEST_F(DownloadTest, TransferWholeBeforeTheStopIsSavedAndCounted) {
   // The stop comes right after the transfer has ended.
   EngineProbe::WhenLeaving(EngineProbe::Gate(engine), [stop] { stop->Stop(); });
   std::vector<DownloadFuture> futures{engine.Submit(Request(jpegPath), stop)};
-  JobStatus status(nullptr, QStringLiteral("图片"));
   DownloadTally tally;
-  WaitForDownloads(futures, status, tally);
+  tally.Add(futures[0].result());
   ASSERT_TRUE(stop->Stopped());
   const DownloadOutcome& out = futures[0].result();
   EXPECT_EQ(out.status, DownloadStatus::Saved) << out.reason;

@@ -252,6 +252,21 @@ TEST(SampleAccounts, CountsAndClosedSpace) {
   EXPECT_EQ(&sample::Accounts(), &sample::Accounts());
 }
 
+// The hundred thousand photos are found by number and served like any photo, yet only a process
+// that asks for them builds them.
+TEST(SampleAccounts, HundredThousandPhotosAreBuiltOnDemand) {
+  for (const Account& a : sample::Accounts()) EXPECT_NE(a.qq, "20600");
+  const Account& a = Must("20600");
+  ASSERT_EQ(a.albums.size(), 100u);
+  std::size_t photos = 0;
+  for (const auto& album : a.albums) photos += album.photos.size();
+  EXPECT_EQ(photos, 100000u);
+  const auto bytes = sample::FileBytes(a.albums.back().photos.back().path);
+  ASSERT_TRUE(bytes);
+  EXPECT_TRUE(bytes->starts_with("\xFF\xD8"));  // a JPEG
+  EXPECT_EQ(&a, sample::FindAccount("20600"));
+}
+
 TEST(SampleAccounts, TypicalAccountHoldsTheEdgeCases) {
   const Account& a = Must("20001");
   std::set<Text> categories;

@@ -31,7 +31,6 @@
 #include "widgets/DesktopEffects.h"
 #include "widgets/JobRunner.h"
 #include "widgets/JobStatus.h"
-#include "widgets/ReportList.h"
 #include "widgets/ReportView.h"
 
 namespace {
@@ -47,12 +46,15 @@ constexpr int kStatusBarHeight = 20;
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(new Ui::MainWindow) {
   ui_->setupUi(this);
   runner_ = std::make_unique<JobRunner>(this, ui_->状态条1);
+  blogModel_ = MakeBlogModel();
+  blogPictureModel_ = MakeBlogPictureModel();
   albumModel_ = MakeAlbumModel();
   photoModel_ = MakePhotoModel();
   videoModel_ = MakeVideoModel();
   titleModel_ = MakeTitleModel();
   controls_ = {this, ui_->编辑框1, ui_->保存位置, ui_->状态条1, runner_.get()};
-  blog_ = {controls_, ui_->超级列表框_日志, ui_->超级列表框2, ui_->超文本浏览框1};
+  blog_ = {controls_, ui_->超级列表框_日志, ui_->超级列表框2, blogModel_.get(),
+           blogPictureModel_.get()};
   albums_ = {controls_, ui_->超级列表框_相册, ui_->超级列表框_相片, albumModel_.get(),
              photoModel_.get()};
   videos_ = {controls_, ui_->超级列表框_视频, ui_->超级列表框_日志1, videoModel_.get(),
@@ -133,6 +135,8 @@ void MainWindow::SetUpLists() {
     QList<int> widths;
   };
   const Views views[] = {
+      {ui_->超级列表框_日志, blogModel_.get(), {50, 180, 110, 150, 100}},
+      {ui_->超级列表框2, blogPictureModel_.get(), {50, 160, 100, 300}},
       {ui_->超级列表框_相册, albumModel_.get(), {40, 150, 150, 50, 190}},
       {ui_->超级列表框_相片, photoModel_.get(), {40, 150, 150, 100, 140}},
       {ui_->超级列表框_视频, videoModel_.get(), {40, 190, 350}},
@@ -142,31 +146,9 @@ void MainWindow::SetUpLists() {
     v.view->setModel(v.model);
     v.view->SetColumnWidths(v.widths);
     v.view->setFont(SongFont(14));
-    // The working list lies unseen behind the video list: its columns keep their widths.
-    if (v.view != ui_->超级列表框_日志1)
-      designColumns_.push_back({v.view, v.view->width(), v.widths});
-  }
-  struct Columns {
-    ReportList* list;
-    QStringList titles;
-    QList<int> widths;
-    bool checkBoxes;
-  };
-  const Columns lists[] = {
-      {ui_->超级列表框_日志,
-       {"编号", "日志标题", "日志分类", "发表日期", "日志ID"},
-       {50, 180, 110, 150, 100},
-       true},
-      {ui_->超级列表框2, {"ID", "日志标题", "日志分类", "日志图片"}, {50, 160, 100, 300}, false},
-  };
-  const QFont song = SongFont(14);
-  for (const Columns& c : lists) {
-    c.list->SetColumns(c.titles, c.widths);
-    c.list->SetShowsCheckBoxes(c.checkBoxes);
-    c.list->setFont(song);
     // The working lists lie unseen behind the others: their columns keep their widths.
-    if (c.list != ui_->超级列表框2)
-      designColumns_.push_back({c.list, c.list->width(), c.widths});
+    if (v.view != ui_->超级列表框_日志1 && v.view != ui_->超级列表框2)
+      designColumns_.push_back({v.view, v.view->width(), v.widths});
   }
 }
 
@@ -214,8 +196,8 @@ void MainWindow::ConnectHandlers() {
 
   // Blog page.
   connect(ui_->查看日志, &QPushButton::clicked, this, [this] { ListBlogs(blog_); });
-  connect(blog_.blogList, &ReportList::Clicked, this, [this] { ToggleBlogCheck(blog_); });
-  connect(blog_.blogList, &ReportList::HeaderClicked, this,
+  connect(blog_.blogList, &ReportView::Clicked, this, [this] { ToggleBlogCheck(blog_); });
+  connect(blog_.blogList, &ReportView::HeaderClicked, this,
           [this](int column) { SortBlogList(blog_, column); });
   connect(ui_->标签_全选, &ClickableLabel::pressed, this, [this] { CheckAllBlogs(blog_); });
   connect(ui_->标签_反选, &ClickableLabel::pressed, this, [this] { InvertBlogChecks(blog_); });

@@ -13,6 +13,7 @@
 #include "album/AlbumControls.h"
 #include "album/AlbumModels.h"
 #include "blog/BlogControls.h"
+#include "blog/BlogModels.h"
 #include "jobs/WindowControls.h"
 #include "video/VideoControls.h"
 #include "video/VideoModels.h"
@@ -101,6 +102,8 @@ class MainWindow : public QMainWindow {
 
   std::unique_ptr<Ui::MainWindow> ui_;
   std::unique_ptr<JobRunner> runner_;
+  std::unique_ptr<BlogModel> blogModel_;
+  std::unique_ptr<BlogPictureModel> blogPictureModel_;
   std::unique_ptr<AlbumModel> albumModel_;
   std::unique_ptr<PhotoModel> photoModel_;
   std::unique_ptr<VideoModel> videoModel_;

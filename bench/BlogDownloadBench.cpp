@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   sample::SampleSpace& space = setup.Space();
   TestDesktop& desktop = setup.Desktop();
   TestMainWindow& w = setup.Window();
-  FillBlogRows(w.blogList, *account);
+  FillBlogRows(w.blogs, *account);
   std::size_t pictures = 0;
   for (const sample::Article& a : account->articles) pictures += a.pictures.size();
 

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   const sample::Account* account = &setup.Account();
   TestDesktop& desktop = setup.Desktop();
   TestMainWindow& w = setup.Window();
-  FillBlogRows(w.blogList, *account);
+  FillBlogRows(w.blogs, *account);
   DownloadBlogs(w.Blog());
 
   desktop.messages.clear();
@@ -75,9 +75,9 @@ int main(int argc, char** argv) {
   // The EPUB alone, from the rows in the contents' order, as the e-book button makes it.
   SortBlogList(w.Blog(), 2);
   std::vector<EbookRow> rows;
-  for (int r = 0; r < w.blogList->RowCount(); ++r)
-    rows.push_back({w.blogList->Cell(r, 0), w.blogList->Cell(r, 1), w.blogList->Cell(r, 2),
-                    w.blogList->Cell(r, 3)});
+  for (int r = 0; r < w.blogs->Count(); ++r)
+    rows.push_back({w.blogs->At(r).number, w.blogs->At(r).title, w.blogs->At(r).category,
+                    w.blogs->At(r).pubTime});
   const Text accountFolder = FromQString(w.saveRootBox->text()) + qq;
   EpubOutcome epub;
   const double beforeEpub = CurrentMiB();

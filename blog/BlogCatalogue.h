@@ -33,6 +33,15 @@ struct BlogRow {
   Text blogId;    // as cut, separator byte included
 };
 
+// A picture of a downloaded article, as the download lists it: the article's number, title and
+// category, and the picture's address.
+struct BlogPictureRow {
+  Text number;
+  Text title;
+  Text category;
+  Text address;
+};
+
 // The pattern of one article's pseudo-tag in the cleaned-up summaries.
 inline constexpr std::string_view kSummaryTagPattern = "<img(.*?)>";
 

@@ -5,25 +5,17 @@
 #include <numeric>
 #include <set>
 
-#include "blog/BlogHandlers.h"
+#include "blog/BlogJobs.h"
 #include "blog/BlogPages.h"
 #include "blog/BlogPaths.h"
-#include "jobs/AccountFolderCheck.h"
 #include "jobs/ArchiveMessages.h"
 #include "jobs/Catalogue.h"
-#include "jobs/MainWindowInputs.h"
 #include "net/Engine.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
 #include "text/ArchiveText.h"
 #include "text/Conversions.h"
-#include "text/PatternScan.h"
-#include "widgets/DesktopEffects.h"
-#include "widgets/JobStatus.h"
-#include "widgets/QtText.h"
-#include "widgets/ReportList.h"
-#include "widgets/Waits.h"
 
 namespace {
 
@@ -36,8 +28,7 @@ bool HasArticleBody(std::string_view answer) {
          answer.find(kBlogBodyEnd, start + kBlogBodyStart.size()) != std::string_view::npos;
 }
 
-// A checked row of the blog list, read when the pass starts (user input waits while the job
-// runs, so the marks cannot change meanwhile).
+// A checked row, as the pass takes it.
 struct CheckedArticle {
   int row = 0;
   Text number;
@@ -78,7 +69,7 @@ Text RelativeTo(const Text& accountFolder, const Text& fullPath) {
 
 // Writes the page once, pointing every picture of its that lies on disk at its file, with the
 // article's time; counted in the page tally.
-void WritePage(BlogDownloadJob& job, SavedBlogPage& page) {
+void WritePage(BlogDownloadRun& job, SavedBlogPage& page) {
   std::vector<PictureRewrite> rewrites;
   for (const std::optional<PictureRewrite>& rewrite : page.rewrites)
     if (rewrite) rewrites.push_back(*rewrite);
@@ -90,42 +81,46 @@ void WritePage(BlogDownloadJob& job, SavedBlogPage& page) {
   outcome.status = written ? DownloadStatus::Saved : DownloadStatus::WriteFailed;
   outcome.reason = written ? std::string() : "无法写入页面文件（" + written.reason + "）";
   job.pageTally.Add(outcome);
+  if (!written) job.failures.push_back({ToUtf8(page.title), outcome.reason});
   if (written && page.renamed && job.renamedPages++ == 0) job.renamedPage = FileNameOf(*page.path);
 }
 
 // A picture of a page now lies at fullPath: the page names it from where the page lies.
-void PointAt(BlogDownloadJob& job, const BlogPictureJob& picture, const Text& fullPath) {
+void PointAt(BlogDownloadRun& job, const BlogPictureJob& picture, const Text& fullPath) {
   SavedBlogPage& page = job.pages[static_cast<std::size_t>(picture.page)];
   page.rewrites[static_cast<std::size_t>(picture.inPage)] = PictureRewrite{
       picture.address, LinkFromPage(page.relative, RelativeTo(job.accountFolder, fullPath))};
 }
 
-void PictureEnded(BlogDownloadJob& job, const BlogPictureJob& picture) {
+void PictureEnded(BlogDownloadRun& job, const BlogPictureJob& picture) {
   SavedBlogPage& page = job.pages[static_cast<std::size_t>(picture.page)];
   if (--page.pending == 0) WritePage(job, page);
 }
 
 }  // namespace
 
-std::vector<Text> BlogPageNamesOf(const ReportList& blogList, ArchivePlanner& planner,
+std::vector<Text> BlogPageNamesOf(const std::vector<BlogRow>& rows, ArchivePlanner& planner,
                                   std::vector<bool>* numbered) {
   std::vector<Text> names;
   std::vector<WantedFile> wanted;
   std::vector<std::size_t> rowOf;
   std::vector<BlogPageKey> keys;
-  for (int r = 0; r < blogList.RowCount(); ++r)
-    keys.push_back({blogList.Cell(r, 0), blogList.Cell(r, 1), blogList.Cell(r, 2)});
+  for (const BlogRow& row : rows) keys.push_back({row.number, row.title, row.category});
   // The first run's names: a row of a lower number keeps a name two rows give.
   names = BlogPageNames(keys);
   if (numbered) numbered->assign(names.size(), false);
   const Text& accountFolder = planner.Folder();
-  for (int r = 0; r < blogList.RowCount(); ++r) {
+  for (std::size_t r = 0; r < rows.size(); ++r) {
     const Text relative = BlogPageRelativePath(keys[r].category, keys[r].title, keys[r].number);
     const std::optional<Text> full = files::SafeJoin(accountFolder, relative);
     if (!full) continue;  // no page can lie there: the row keeps the name it would have
-    wanted.push_back({blogList.Cell(r, 4), kinds::kPage, Text(),
-                      full->substr(0, full->size() - kHtml.size()), {kHtml}, true});
-    rowOf.push_back(static_cast<std::size_t>(r));
+    wanted.push_back({rows[r].blogId,
+                      kinds::kPage,
+                      Text(),
+                      full->substr(0, full->size() - kHtml.size()),
+                      {kHtml},
+                      true});
+    rowOf.push_back(r);
   }
   // Rows ask in the order of their numbers, which a sort of the list does not change.
   std::vector<std::size_t> order(wanted.size());
@@ -142,19 +137,17 @@ std::vector<Text> BlogPageNamesOf(const ReportList& blogList, ArchivePlanner& pl
   return names;
 }
 
-void DownloadBlogPages(BlogDownloadJob& job) {
-  job.pictureList->DeleteAllRows();
+void DownloadBlogPages(BlogDownloadRun& job) {
   job.PictureCount = 0;
   job.pages.clear();
   job.pictures.clear();
 
-  const int rowCount = job.blogList->RowCount();
+  const int rowCount = static_cast<int>(job.rows.size());
   std::vector<CheckedArticle> articles;
   for (int r = 0; r < rowCount; ++r) {
-    if (job.blogList->CheckMark(r) != 1) continue;
-    articles.push_back({r, job.blogList->Cell(r, 0), job.blogList->Cell(r, 1),
-                        job.blogList->Cell(r, 2), job.blogList->Cell(r, 3),
-                        job.blogList->Cell(r, 4)});
+    if (job.checked[static_cast<std::size_t>(r)] != 1) continue;
+    const BlogRow& row = job.rows[static_cast<std::size_t>(r)];
+    articles.push_back({r, row.number, row.title, row.category, row.pubTime, row.blogId});
   }
   job.checkedArticles = static_cast<int>(articles.size());
   // A picture file of a checked article stays that article's, even when an article before it
@@ -175,22 +168,21 @@ void DownloadBlogPages(BlogDownloadJob& job) {
   };
   auto submitUpTo = [&](std::size_t limit) {
     for (; submitted < articles.size() && submitted < limit; ++submitted)
-      fetches.push_back(
-          Downloads().Submit(PageRequest(addressOf(articles[submitted])), job.status->Stop()));
+      fetches.push_back(Downloads().Submit(PageRequest(addressOf(articles[submitted])), job.stop));
   };
 
-  job.status->SetWhat(QStringLiteral("日志"));
+  job.setWhat(QStringLiteral("日志"));
   int nextRow = 0;
   for (std::size_t i = 0; i < articles.size(); ++i) {
-    if (job.status->Stopped()) break;
+    if (job.stop->Stopped()) break;
     const CheckedArticle& a = articles[i];
     submitUpTo(i + ahead);
     // The rows before this one were visited and passed over.
-    for (; nextRow <= a.row; ++nextRow) job.blogList->SetCurrentRow(nextRow);
+    if (nextRow <= a.row) job.rowReached(nextRow = a.row);
+    ++nextRow;
 
     DownloadFuture fetch = fetches.front();
     fetches.pop_front();
-    WaitWhilePainting(fetch);
     const DownloadOutcome fetched = fetch.result();
     if (fetched.status == DownloadStatus::Stopped) break;
     const Text answer = PageTextOf(fetched);
@@ -214,6 +206,8 @@ void DownloadBlogPages(BlogDownloadJob& job) {
     // An answer without the article (failed, cut, an error page, a throttling notice) is no
     // page: nothing is written over a page saved before, and the row is told as not saved.
     const bool writes = page.path && hasArticle;
+    std::vector<BlogPictureRow> listed;
+    listed.reserve(addresses.size());
     for (const Text& address : addresses) {
       BlogPictureJob picture;
       picture.page = pageIndex;
@@ -221,13 +215,9 @@ void DownloadBlogPages(BlogDownloadJob& job) {
       picture.address = address;
       // The index runs over the whole picture list.
       const int index = static_cast<int>(job.pictures.size());
-      const int row = job.pictureList->InsertRow();
-      job.pictureList->SetCell(row, 0, a.number);
-      job.pictureList->SetCell(row, 1, a.title);
-      job.pictureList->SetCell(row, 2, a.category);
-      job.pictureList->SetCell(row, 3, picture.address);
-      const std::optional<Text> stem = files::SafeJoin(
-          job.accountFolder, InCategory(a.category, PictureStem(a.title, index)));
+      listed.push_back({a.number, a.title, a.category, picture.address});
+      const std::optional<Text> stem =
+          files::SafeJoin(job.accountFolder, InCategory(a.category, PictureStem(a.title, index)));
       if (writes && stem) {
         picture.wantedStem = *stem;
         picture.plan = job.planner->PlanOne(
@@ -236,16 +226,19 @@ void DownloadBlogPages(BlogDownloadJob& job) {
       job.pictures.push_back(std::move(picture));
     }
     job.PictureCount += matches;
+    if (!listed.empty()) job.picturesListed(listed);
     job.planner->Release(a.blogId);
 
     page.text = BuildBlogPage(a.title, body, SavedPageIndexLink(FolderOfRelative(page.relative)));
-    // The article's body and its picture tags stay in the program's parse state.
-    KeepParsed(std::move(body), kPictureTagPattern);
     if (writes) {
       if (auto folder = BlogCategoryFolder(job.accountFolder, a.category))
         files::CreateFolder(*folder);
     } else {
-      job.pageTally.Add(PageOutcome(fetched, hasArticle, page.path.has_value()));
+      const DownloadOutcome outcome = PageOutcome(fetched, hasArticle, page.path.has_value());
+      const int failedBefore = job.pageTally.Failed();
+      job.pageTally.Add(outcome);
+      if (job.pageTally.Failed() > failedBefore)
+        job.failures.push_back({ToUtf8(a.title), outcome.reason});
     }
     job.pages.push_back(std::move(page));
     SavedBlogPage& saved = job.pages.back();
@@ -278,62 +271,71 @@ void DownloadBlogPages(BlogDownloadJob& job) {
           *job.catalogue, picture.plan,
           {picture.address, kinds::kPicture, a.blogId, a.number, a.pubTime},
           [](std::string_view head) { return "." + Text(PictureExtension(head)); });
-      picture.outcome = Downloads().Submit(std::move(request), job.status->Stop());
+      picture.outcome = Downloads().Submit(std::move(request), job.stop);
     }
     if (writes && saved.pending == 0) WritePage(job, saved);
-    job.status->Progress(static_cast<int>(i) + 1, static_cast<int>(articles.size()));
+    job.progress(static_cast<int>(i) + 1, static_cast<int>(articles.size()));
   }
   // Pages asked for ahead and not taken end at once: the job has stopped.
-  for (DownloadFuture& fetch : fetches) WaitWhilePainting(fetch);
-  if (!job.status->Stopped())
-    for (; nextRow < rowCount; ++nextRow) job.blogList->SetCurrentRow(nextRow);
+  for (DownloadFuture& fetch : fetches) fetch.waitForFinished();
+  if (!job.stop->Stopped() && nextRow < rowCount) job.rowReached(rowCount - 1);
 }
 
-void DownloadBlogPictures(BlogDownloadJob& job) {
+void DownloadBlogPictures(BlogDownloadRun& job) {
   std::vector<DownloadFuture> outcomes;
   outcomes.reserve(job.pictures.size());
   for (const BlogPictureJob& picture : job.pictures) outcomes.push_back(picture.outcome);
 
-  job.status->SetWhat(QStringLiteral("图片"));
-  WaitForDownloads(
-      outcomes, *job.status, job.pictureTally, [&](std::size_t k, const DownloadOutcome& outcome) {
-        job.pictureList->SetCurrentRow(static_cast<int>(k));
-        const BlogPictureJob& picture = job.pictures[k];
-        const bool fetched = !picture.plan.keep && !picture.wantedStem.empty() &&
-                             outcome.status != DownloadStatus::RefusedPath;
-        if (!fetched) return;
-        // A picture not saved keeps its address in the page, which then still shows it from
-        // the web; its file of an earlier run, if any, is still pointed at.
-        if (outcome.status == DownloadStatus::Saved) {
-          PointAt(job, picture, outcome.savedPath);
-          if (picture.plan.renamed && !outcome.savedPath.starts_with(picture.wantedStem + ".") &&
-              job.renamedPictures++ == 0)
-            job.renamedPicture = FileNameOf(outcome.savedPath);
-        } else if (picture.plan.inPlace && files::FactsOf(picture.plan.path)) {
-          PointAt(job, picture, picture.plan.path);
-        }
-        PictureEnded(job, picture);
-      });
+  job.setWhat(QStringLiteral("图片"));
+  const int total = static_cast<int>(outcomes.size());
+  int finished = 0;  // what a stop cancelled is no progress
+  for (std::size_t k = 0; k < outcomes.size(); ++k) {
+    const DownloadOutcome& outcome = outcomes[k].result();
+    const int failedBefore = job.pictureTally.Failed();
+    job.pictureTally.Add(outcome);
+    if (job.pictureTally.Failed() > failedBefore)
+      job.failures.push_back({ToUtf8(job.pictures[k].address), outcome.reason});
+    [&] {
+      job.pictureReached(static_cast<int>(k));
+      const BlogPictureJob& picture = job.pictures[k];
+      const bool fetched = !picture.plan.keep && !picture.wantedStem.empty() &&
+                           outcome.status != DownloadStatus::RefusedPath;
+      if (!fetched) return;
+      // A picture not saved keeps its address in the page, which then still shows it from
+      // the web; its file of an earlier run, if any, is still pointed at.
+      if (outcome.status == DownloadStatus::Saved) {
+        PointAt(job, picture, outcome.savedPath);
+        if (picture.plan.renamed && !outcome.savedPath.starts_with(picture.wantedStem + ".") &&
+            job.renamedPictures++ == 0)
+          job.renamedPicture = FileNameOf(outcome.savedPath);
+      } else if (picture.plan.inPlace && files::FactsOf(picture.plan.path)) {
+        PointAt(job, picture, picture.plan.path);
+      }
+      PictureEnded(job, picture);
+    }();
+    if (outcome.status != DownloadStatus::Stopped) job.progress(++finished, total);
+  }
 }
 
-files::WriteResult WriteBlogIndex(const ReportList& blogList, Catalogue& catalogue,
+files::WriteResult WriteBlogIndex(const std::vector<BlogRow>& rows,
+                                  const std::vector<char>& checked, Catalogue& catalogue,
                                   const std::vector<Text>& pageNames, bool onlyOnDisk) {
-  Text rows;
-  for (int r = 0; r < blogList.RowCount(); ++r) {
-    if (blogList.CheckMark(r) != 1) continue;
+  Text indexRows;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (checked[r] != 1) continue;
     // A row whose page is not on disk (never saved, or its title cannot name a file here) is
     // listed without a link: every link of the index reaches its page.
     const std::optional<Text> page = files::SafeJoin(catalogue.Folder(), pageNames[r]);
     const bool onDisk = page && !pageNames[r].empty() && files::FactsOf(*page).has_value();
     if (onlyOnDisk && !onDisk) continue;
-    rows += BlogIndexRow(blogList.Cell(r, 0), blogList.Cell(r, 1), blogList.Cell(r, 2),
-                         blogList.Cell(r, 3), onDisk ? pageNames[r] : Text());
+    indexRows += BlogIndexRow(rows[r].number, rows[r].title, rows[r].category, rows[r].pubTime,
+                              onDisk ? pageNames[r] : Text());
   }
-  return catalogue.Write(BlogIndexPath(catalogue.Folder()), BuildBlogIndex(rows),
+  return catalogue.Write(BlogIndexPath(catalogue.Folder()), BuildBlogIndex(indexRows),
                          {Text(), kinds::kIndex, {}, {}, {}});
 }
 
-QString BlogDownloadMessage(const BlogDownloadJob& job, bool stopped) {
+QString BlogDownloadMessage(const BlogDownloadRun& job, bool stopped) {
   const int savedPages = job.pageTally.Saved();
   const int failedPages = job.checkedArticles - savedPages;
   const int savedPictures = job.pictureTally.Saved() + job.pictureTally.AlreadyThere();
@@ -361,49 +363,67 @@ QString BlogDownloadMessage(const BlogDownloadJob& job, bool stopped) {
   return done;
 }
 
-void DownloadBlogs(const BlogControls& c) {
-  ReportList* blogList = c.blogList;
-  const std::optional<Text> accountFolder = ConfirmedAccountFolder(c.main);
-  if (!accountFolder) return;
+BlogDownloadJob::BlogDownloadJob(Text qq, Text accountFolder, std::vector<BlogRow> rows,
+                                 std::vector<char> checked)
+    : Job(QStringLiteral("日志")),
+      qq_(std::move(qq)),
+      accountFolder_(std::move(accountFolder)),
+      rows_(std::move(rows)),
+      checked_(std::move(checked)) {
+  qRegisterMetaType<std::vector<BlogPictureRow>>();
+  if (checked_.empty()) checked_.assign(rows_.size(), 1);
+}
 
+void BlogDownloadJob::Work() {
   // Opening the catalogue settles what an earlier run left (a kill, a stop, the user's changes).
-  Catalogue catalogue(*accountFolder);
+  Catalogue catalogue(accountFolder_);
   ArchivePlanner planner(catalogue);
-  BlogDownloadJob job;
-  job.catalogue = &catalogue;
-  job.planner = &planner;
-  bool stopped = false;
-  files::WriteResult index;
-  {
-    JobStatus status(c.main.statusBar, QStringLiteral("日志"));
-    job.status = &status;
-    job.blogList = blogList;
-    job.pictureList = c.pictureList;
-    job.qq = QqNumberOf(c.main);
-    job.accountFolder = *accountFolder;
-    job.pageNames = BlogPageNamesOf(*blogList, planner, &job.pageNumbered);
+  BlogDownloadRun run;
+  run.stop = Stop();
+  run.progress = [this](int done, int total) { Report(done, total); };
+  run.setWhat = [this](const QString& what) { SetWhat(what); };
+  run.rowReached = [this](int row) { emit RowReached(row); };
+  run.picturesListed = [this](const std::vector<BlogPictureRow>& pictures) {
+    emit PicturesListed(pictures);
+  };
+  run.pictureReached = [this](int picture) { emit PictureReached(picture); };
+  run.rows = rows_;
+  run.checked = checked_;
+  run.qq = qq_;
+  run.accountFolder = accountFolder_;
+  run.catalogue = &catalogue;
+  run.planner = &planner;
+  run.pageNames = BlogPageNamesOf(rows_, planner, &run.pageNumbered);
 
-    DownloadBlogPages(job);
-    DownloadBlogPictures(job);
-    stopped = status.Stopped();
-    // Every page and picture is on disk now; the index is the last file, and links every page on
-    // disk, saved by this run or an earlier one. A stopped download lists only those.
-    index = WriteBlogIndex(*blogList, catalogue, job.pageNames, stopped);
-    job.status = nullptr;
-  }
+  DownloadBlogPages(run);
+  DownloadBlogPictures(run);
+  const bool stopped = Stopped();
+  // Every page and picture is on disk now; the index is the last file, and links every page on
+  // disk, saved by this run or an earlier one. A stopped download lists only those.
+  const files::WriteResult index =
+      WriteBlogIndex(rows_, checked_, catalogue, run.pageNames, stopped);
   // Pictures of the downloaded articles that their pages no longer show stay where they are.
   std::set<Text> articles;
-  for (const SavedBlogPage& page : job.pages)
+  for (const SavedBlogPage& page : run.pages)
     if (page.written) articles.insert(page.blogId);
   const int keptUnlisted =
       articles.empty() ? 0
                        : static_cast<int>(planner.NotAskedFor(kinds::kPicture, articles).size());
   const files::WriteResult finished = catalogue.Finish();
 
-  std::string notes = KeptNoLongerListed(keptUnlisted, "张图片") + CatalogueNotes(catalogue.Check());
-  if (!index)
-    notes += "\n目录.html 未能写入：" + ShownPath(BlogIndexPath(*accountFolder)) + "：" + index.reason;
+  std::string notes =
+      KeptNoLongerListed(keptUnlisted, "张图片") + CatalogueNotes(catalogue.Check());
+  if (!index) {
+    notes +=
+        "\n目录.html 未能写入：" + ShownPath(BlogIndexPath(accountFolder_)) + "：" + index.reason;
+  }
   notes += CatalogueNotSaved(finished);
-  Desktop().ShowMessage(c.main.window,
-                        BlogDownloadMessage(job, stopped) + QString::fromStdString(notes));
+  SetMessage(BlogDownloadMessage(run, stopped) + QString::fromStdString(notes));
+
+  AddSaved(run.pageTally.Saved());
+  failedPages_ = run.checkedArticles - run.pageTally.Saved();
+  savedPictures_ = run.pictureTally.Saved() + run.pictureTally.AlreadyThere();
+  failedPictures_ = run.pictureTally.Failed() + run.pictureTally.Stopped();
+  for (auto& [what, reason] : run.failures) AddFailure(std::move(what), std::move(reason));
+  if (!index) AddFailure(ToUtf8(BlogIndexPath(accountFolder_)), index.reason);
 }

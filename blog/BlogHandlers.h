@@ -1,5 +1,6 @@
 #pragma once
-// The blog tab's handlers. Each works on the tab's controls, on the user-interface thread.
+// The blog tab's handlers. Each works on the tab's controls and models, on the user-interface
+// thread; those that start a job return once it is started (the window's runner runs it).
 
 #include "blog/BlogControls.h"
 #include "text/Text.h"
@@ -21,5 +22,5 @@ void DownloadBlogs(const BlogControls& c);
 
 // Click on 保存为文本: the visible text of every row's saved page into txt (blog/TextExport.h).
 void ExportPlainText(const BlogControls& c);
-// Click on the e-book button: the CHM e-book of every row (blog/EbookBuild.h).
+// Click on the e-book button: the CHM and EPUB e-books of every row (blog/EbookBuild.h).
 void BuildChmEbook(const BlogControls& c);

@@ -11,11 +11,12 @@
 #include "platform/Gbk.h"
 #include "platform/Process.h"
 #include "text/Text.h"
-#include "widgets/QtText.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+QString ToQString(std::string_view gbk) { return QString::fromStdString(ToUtf8(gbk)); }
 
 // The staged place of a file: the staging folder, then the file's GBK bytes as names. The
 // compiler stores these bytes as the e-book's internal names, as ANSI help compilers do.

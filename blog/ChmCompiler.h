@@ -1,8 +1,7 @@
 #pragma once
 // The HTML Help compiler that turns an e-book project into a CHM file. The real one runs chmcmd
 // (Debian's fp-utils) in a staging folder; tests put another in force. The compile is waited for
-// while the window keeps painting (user input waits until it is over), bounded by a generous
-// limit. User-interface thread only.
+// on the e-book job's thread, bounded by a generous limit.
 
 #include <QString>
 #include <filesystem>

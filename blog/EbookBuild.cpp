@@ -4,37 +4,43 @@
 #include <set>
 
 #include "blog/BlogDownload.h"
-#include "blog/BlogHandlers.h"
+#include "blog/BlogJobs.h"
 #include "blog/BlogPaths.h"
 #include "blog/ChmCompiler.h"
 #include "blog/Ebook.h"
 #include "blog/Epub.h"
 #include "blog/EpubBook.h"
-#include "jobs/AccountFolderCheck.h"
+#include "blog/ListSort.h"
 #include "jobs/ArchiveMessages.h"
 #include "jobs/ArchivePlan.h"
 #include "jobs/Catalogue.h"
-#include "jobs/MainWindowInputs.h"
 #include "net/Engine.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
-#include "widgets/DesktopEffects.h"
-#include "widgets/JobStatus.h"
-#include "widgets/QtText.h"
-#include "widgets/ReportList.h"
-#include "widgets/Waits.h"
+#include "platform/Gbk.h"
 
 namespace {
 
-std::vector<EbookRow> RowsOf(const ReportList& list, const Catalogue& catalogue) {
+QString ToQString(std::string_view gbk) { return QString::fromStdString(ToUtf8(gbk)); }
+
+std::vector<EbookRow> RowsOf(const std::vector<BlogRow>& list, const Catalogue& catalogue) {
   std::vector<EbookRow> rows;
-  const int count = list.RowCount();
   ArchivePlanner planner(catalogue);
   const std::vector<Text> pages = BlogPageNamesOf(list, planner);
-  rows.reserve(count);
-  for (int r = 0; r < count; ++r)
-    rows.push_back({list.Cell(r, 0), list.Cell(r, 1), list.Cell(r, 2), list.Cell(r, 3), pages[r]});
+  rows.reserve(list.size());
+  for (std::size_t r = 0; r < list.size(); ++r)
+    rows.push_back({list[r].number, list[r].title, list[r].category, list[r].pubTime, pages[r]});
   return rows;
+}
+
+// The rows as the list's header click on `column` leaves them: descending by the column's text.
+void SortDescending(std::vector<BlogRow>& rows, int column) {
+  const auto order = BlogRowOrder(rows, column, 0, 0);
+  if (!order) return;
+  std::vector<BlogRow> sorted;
+  sorted.reserve(rows.size());
+  for (std::size_t i : *order) sorted.push_back(std::move(rows[i]));
+  rows = std::move(sorted);
 }
 
 QString NotMade(const QString& why) { return QStringLiteral("电子书未能生成：%1").arg(why); }
@@ -116,12 +122,9 @@ QString EbookDoneMessage(const ChmOutcome& chm, const Text& chmName, int missing
 
 QString EbookStoppedMessage() { return QStringLiteral("电子书生成已停止，没有生成电子书"); }
 
-namespace {
-
-// The build itself, while its job runs; the closing message.
-QString Build(const BlogControls& c, const Text& folder, JobStatus& status, Catalogue& catalogue) {
-  ReportList* blogList = c.blogList;
-  const Text qq = QqNumberOf(c.main);
+QString EbookJob::Build(Catalogue& catalogue) {
+  const Text& folder = accountFolder_;
+  const Text& qq = qq_;
 
   // Each project file is written whole; the first that cannot be stops the build.
   QString failure;
@@ -132,24 +135,27 @@ QString Build(const BlogControls& c, const Text& folder, JobStatus& status, Cata
   };
 
   // The start page lists the rows in their order at the click.
-  const std::vector<EbookRow> listed = RowsOf(*blogList, catalogue);
+  std::vector<BlogRow> rows = rows_;
+  const std::vector<EbookRow> listed = RowsOf(rows, catalogue);
   if (!write(Text(kEbookStartPage), BuildEbookStartPage(listed))) return failure;
 
-  SortBlogList(c, 2);
+  // The contents and the index follow the rows as the list's header clicks order them.
+  SortDescending(rows, 2);
+  sorted_ = true;
   // The EPUB follows the contents' order.
-  const std::vector<EbookRow> byCategory = RowsOf(*blogList, catalogue);
+  const std::vector<EbookRow> byCategory = RowsOf(rows, catalogue);
   if (!write(EbookContentsName(), BuildEbookContents(byCategory))) return failure;
 
-  SortBlogList(c, 3);
-  const std::vector<EbookRow> byTime = RowsOf(*blogList, catalogue);
+  SortDescending(rows, 3);
+  const std::vector<EbookRow> byTime = RowsOf(rows, catalogue);
   if (!write(EbookIndexName(), BuildEbookKeywordIndex(byTime))) return failure;
 
-  status.Show(QStringLiteral("读取昵称…"));
+  Show(QStringLiteral("读取昵称…"));
   // The nickname comes as FetchBytes gives it: all the body's bytes, none when it failed.
   DownloadFuture asked =
-      Downloads().Submit(BytesRequest(NicknameRequest(Hosts().portrait, qq)), status.Stop());
-  WaitWhilePainting(asked);
-  if (status.Stopped()) return EbookStoppedMessage();
+      Downloads().Submit(BytesRequest(NicknameRequest(Hosts().portrait, qq)), Stop());
+  asked.waitForFinished();
+  if (Stopped()) return EbookStoppedMessage();
   const DownloadOutcome& nick = asked.result();
   const Text answer =
       nick.status == DownloadStatus::Fetched || nick.status == DownloadStatus::HttpError
@@ -165,6 +171,7 @@ QString Build(const BlogControls& c, const Text& folder, JobStatus& status, Cata
   // The compiler does not scan the pages, so the project lists every page and picture.
   int missingPages = 0;
   std::vector<ChmFile> content = PagesAndPictures(folder, byTime, missingPages);
+  missingPages_ = missingPages;
   std::vector<Text> contentNames;
   for (const ChmFile& file : content) contentNames.push_back(file.name);
   ChmJob job;
@@ -176,9 +183,9 @@ QString Build(const BlogControls& c, const Text& folder, JobStatus& status, Cata
   for (ChmFile& file : content) job.files.push_back(std::move(file));
   job.compiledName = EbookFileName(names.nickname);
   job.target = *target;
-  job.stop = status.Stop();
+  job.stop = Stop();
 
-  status.Show(QStringLiteral("编译电子书…"));
+  Show(QStringLiteral("编译电子书…"));
   // Compile returns when the compiler has ended (or was ended by the stop).
   // The compiler and the EPUB write temporaries beside their books, which the catalogue then
   // puts in place: a stop or a kill never leaves half a book, nor SHA256SUMS vouching for an old
@@ -197,15 +204,17 @@ QString Build(const BlogControls& c, const Text& folder, JobStatus& status, Cata
     files::DeleteFile(job.target);
   }
   job.target = chmPath;
-  if (outcome.status == ChmOutcome::Status::Stopped || status.Stopped())
-    return EbookStoppedMessage();
+  if (outcome.status == ChmOutcome::Status::Stopped || Stopped()) return EbookStoppedMessage();
+  if (outcome.status == ChmOutcome::Status::Written)
+    AddSaved();
+  else
+    AddFailure(ToUtf8(job.compiledName),
+               ChmMessage(outcome, 0, [](const QString& why) { return why; }).toStdString());
   // The EPUB is made whatever became of the CHM.
-  status.Show(QStringLiteral("生成EPUB电子书…"));
+  Show(QStringLiteral("生成EPUB电子书…"));
   const Text epubPath = *EpubPath(folder, names.nickname);
   const Text epubTemporary = files::TemporaryNameBeside(epubPath).value_or(epubPath);
-  EpubOutcome epub = RunWhilePainting([&folder, &byCategory, &names, &qq, &epubTemporary] {
-    return WriteEpubBook(folder, byCategory, names.nickname, qq, epubTemporary);
-  });
+  EpubOutcome epub = WriteEpubBook(folder, byCategory, names.nickname, qq, epubTemporary);
   if (epub.written) {
     const files::WriteResult placed =
         catalogue.PlaceWritten(epubTemporary, epubPath, {Text(), kinds::kEpub, {}, {}, {}});
@@ -216,24 +225,27 @@ QString Build(const BlogControls& c, const Text& folder, JobStatus& status, Cata
   } else {
     files::DeleteFile(epubTemporary);
   }
+  if (epub.written)
+    AddSaved();
+  else
+    AddFailure(ToUtf8(epubPath), epub.reason);
   return EbookDoneMessage(outcome, job.compiledName, missingPages, epub);
 }
 
-}  // namespace
+EbookJob::EbookJob(Text qq, Text accountFolder, std::vector<BlogRow> rows)
+    : Job(QStringLiteral("电子书")),
+      qq_(std::move(qq)),
+      accountFolder_(std::move(accountFolder)),
+      rows_(std::move(rows)) {}
 
-void BuildChmEbook(const BlogControls& c) {
-  const std::optional<Text> accountFolder =
-      ExistingAccountFolder(c.main, QStringLiteral("请先下载日志后再生成电子书！"));
-  if (!accountFolder) return;
-  QString message;
-  Catalogue catalogue(*accountFolder);
-  {
-    JobStatus status(c.main.statusBar, QStringLiteral("电子书"));
-    message = Build(c, *accountFolder, status, catalogue);
-  }
+void EbookJob::Work() {
+  Catalogue catalogue(accountFolder_);
+  QString message = Build(catalogue);
+  // A build that ended before either book was tried failed as a whole.
+  if (Saved() == 0 && Failures().empty() && !Stopped()) AddFailure("电子书", message.toStdString());
   message += QString::fromStdString(CatalogueNotes(catalogue.Check()) +
                                     CatalogueNotSaved(catalogue.Finish()));
-  Desktop().ShowMessage(c.main.window, message);
+  SetMessage(message);
   // Only once the compiler has ended do the project's files go.
-  CleanUp(*accountFolder);
+  CleanUp(accountFolder_);
 }

@@ -1,15 +1,13 @@
 #pragma once
-// BuildChmEbook (blog/BlogHandlers.h) makes the CHM e-book of every row of the blog list, checked
-// or not: the start page, the contents grouped by category, the keyword index by publish time, the
-// project named after the account's nickname, the compile (blog/ChmCompiler.h) and the
-// clean-up; then the EPUB of the same pages beside it (blog/EpubBook.h). User-interface thread
-// only.
+// EbookJob (blog/BlogJobs.h) makes the CHM e-book of every row of the blog list, checked or not:
+// the start page, the contents grouped by category, the keyword index by publish time, the
+// project named after the account's nickname, the compile (blog/ChmCompiler.h) and the clean-up;
+// then the EPUB of the same pages beside it (blog/EpubBook.h).
 
 #include <QString>
 
 #include "text/Text.h"
 
-class QWidget;
 struct ChmOutcome;
 struct EpubOutcome;
 

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <numeric>
 #include <utility>
 #include <vector>
 
-#include <QTreeWidgetItem>
-
 #include "text/Conversions.h"
-#include "widgets/ReportList.h"
 
 namespace {
 
@@ -137,7 +135,7 @@ Text DateSortKey(const Text& cell) {
          two(minute) + two(second);
 }
 
-Text ValueSortKey(qint32 itemValue) {
+Text ValueSortKey(std::int32_t itemValue) {
   const long long v = itemValue;
   const Text key = ZeroFilled(NumberToText(v < 0 ? -v : v), 31);
   return v < 0 ? "-" + key : key;
@@ -148,7 +146,7 @@ Text ImageSortKey(int image) {
   return image < 0 ? "-" + key : key;
 }
 
-std::optional<Text> SortKey(int keyType, const Text& cell, qint32 itemValue, int image) {
+std::optional<Text> SortKey(int keyType, const Text& cell, std::int32_t itemValue, int image) {
   switch (keyType) {
     case 0: return cell;
     case 1: return NumberSortKey(cell);
@@ -159,51 +157,32 @@ std::optional<Text> SortKey(int keyType, const Text& cell, qint32 itemValue, int
   }
 }
 
-bool SortListByColumn(ReportList* list, int column, int order, int keyType) {
-  if (!list) return false;
-  const int rows = list->RowCount();
-  const int columns = list->ColumnCount();
-  if (rows < 1 || column < 0 || column >= columns || list->isSortingEnabled()) return false;
-  if (keyType < 0 || keyType > 4) return false;
-
-  // The mirror: row indices in ascending key order, a new key going behind its equals, so rows
-  // with equal keys stay together in the order they were met.
-  std::vector<std::pair<Text, int>> mirror;
-  mirror.reserve(static_cast<size_t>(rows));
-  for (int r = 0; r < rows; ++r) {
-    Text key =
-        *SortKey(keyType, list->Cell(r, column), list->ItemValue(r), list->CellImage(r, column));
-    auto at =
-        std::upper_bound(mirror.begin(), mirror.end(), key,
-                         [](const Text& k, const auto& entry) { return KeyLess(k, entry.first); });
-    mirror.insert(at, {std::move(key), r});
+const Text& BlogCell(const BlogRow& row, int column) {
+  switch (column) {
+    case 0: return row.number;
+    case 1: return row.title;
+    case 2: return row.category;
+    case 3: return row.pubTime;
+    default: return row.blogId;
   }
-
-  // The rows themselves move, so everything they carry goes with them.
-  const QList<QTreeWidgetItem*> taken = list->invisibleRootItem()->takeChildren();
-  QList<QTreeWidgetItem*> ordered;
-  ordered.reserve(rows);
-  for (const auto& entry : mirror) ordered.push_back(taken[entry.second]);
-  if (order != 1) std::reverse(ordered.begin(), ordered.end());
-  list->addTopLevelItems(ordered);
-
-  list->clearSelection();
-  list->setCurrentItem(nullptr);
-  return true;
 }
 
-int CopyListRow(ReportList* source, ReportList* destination, int row, int position, int columns) {
-  if (!source || !destination || row < 0 || row >= source->RowCount()) return -1;
-  const int at = destination->InsertRowAt(position < 0 ? -1 : position);
-  // The cells' bytes go across as the list holds them.
-  destination->SetCell(at, 0, source->Cell(row, 0));
-  destination->SetCellImage(at, 0, source->CellImage(row, 0));
-  destination->SetCheckMark(at, source->CheckMark(row));
-  destination->SetIndent(at, source->Indent(row));
-  destination->SetItemValue(at, source->ItemValue(row));
-  for (int c = 1; c < columns; ++c) {
-    destination->SetCellImage(at, c, source->CellImage(row, c));
-    destination->SetCell(at, c, source->Cell(row, c));
-  }
-  return at;
+std::vector<std::size_t> SortedOrder(const std::vector<Text>& keys, int order) {
+  // The mirror: row indices in ascending key order, rows with equal keys together in the order
+  // they were met.
+  std::vector<std::size_t> mirror(keys.size());
+  std::iota(mirror.begin(), mirror.end(), std::size_t{0});
+  std::stable_sort(mirror.begin(), mirror.end(),
+                   [&](std::size_t a, std::size_t b) { return KeyLess(keys[a], keys[b]); });
+  if (order != 1) std::reverse(mirror.begin(), mirror.end());
+  return mirror;
+}
+
+std::optional<std::vector<std::size_t>> BlogRowOrder(const std::vector<BlogRow>& rows, int column,
+                                                     int order, int keyType) {
+  if (rows.empty() || column < 0 || column > 4 || keyType < 0 || keyType > 2) return std::nullopt;
+  std::vector<Text> keys;
+  keys.reserve(rows.size());
+  for (const BlogRow& row : rows) keys.push_back(*SortKey(keyType, BlogCell(row, column), 0, 0));
+  return SortedOrder(keys, order);
 }

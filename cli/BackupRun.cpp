@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 #include "album/AlbumJobs.h"
+#include "blog/BlogJobs.h"
 #include "jobs/JobResults.h"
 #include "net/Engine.h"
 #include "platform/Console.h"
@@ -52,19 +54,53 @@ void BackupRun::Plan(BackupPart part) {
     case BackupPart::Videos: steps_.push_back(VideoListing()); return;
     case BackupPart::Blog:
     case BackupPart::Text:
-    case BackupPart::Ebook: {
-      // Not in this build yet: said, and counted as not done.
-      JobReport missing;
-      missing.part = PartOption(part).substr(2);
-      missing.title = PartTitle(part);
-      missing.message = PartOption(part) + " 在这个版本中尚不可用";
-      missing.failures.push_back({PartOption(part), "尚不可用"});
-      ++failures_;
-      report_.jobs.push_back(missing);
-      PrintError("qzone-backup: " + missing.message + "\n");
+    case BackupPart::Ebook:
+      // The articles are listed once, before the first of the three.
+      if (!blogListingPlanned_) steps_.push_back(BlogListing());
+      blogListingPlanned_ = true;
+      if (part == BackupPart::Text) steps_.push_back(TextExport());
+      if (part == BackupPart::Ebook) steps_.push_back(Ebooks());
       return;
-    }
   }
+}
+
+// Every article; with --blog the download of every article follows.
+BackupRun::Step BackupRun::BlogListing() {
+  Step step{BackupPart::Blog, "日志列表", nullptr, nullptr};
+  step.make = [this] { return std::make_unique<BlogListJob>(Text(options_.qq)); };
+  step.ended = [this](Job& job) {
+    blogRows_ = static_cast<BlogListJob&>(job).Rows();
+    ListingFound(job, blogRows_.empty());
+    const bool download = std::find(options_.parts.begin(), options_.parts.end(),
+                                    BackupPart::Blog) != options_.parts.end();
+    if (job.Stopped() || blogRows_.empty() || !download) return;
+    Step pages{BackupPart::Blog, "日志下载", nullptr, nullptr};
+    pages.make = [this] {
+      return std::make_unique<BlogDownloadJob>(Text(options_.qq), accountFolder_, blogRows_);
+    };
+    steps_.push_front(std::move(pages));
+  };
+  return step;
+}
+
+// The text copies of the articles listed (and saved, by this run or an earlier one).
+BackupRun::Step BackupRun::TextExport() {
+  Step step{BackupPart::Text, "文本", nullptr, nullptr};
+  step.make = [this]() -> std::unique_ptr<Job> {
+    if (blogRows_.empty()) return nullptr;
+    return std::make_unique<TextExportJob>(accountFolder_, blogRows_);
+  };
+  return step;
+}
+
+// The CHM and EPUB e-books of the articles listed.
+BackupRun::Step BackupRun::Ebooks() {
+  Step step{BackupPart::Ebook, "电子书", nullptr, nullptr};
+  step.make = [this]() -> std::unique_ptr<Job> {
+    if (blogRows_.empty()) return nullptr;
+    return std::make_unique<EbookJob>(Text(options_.qq), accountFolder_, blogRows_);
+  };
+  return step;
 }
 
 // Every album and its photos; the download of what it listed follows.
@@ -126,6 +162,11 @@ void BackupRun::Next() {
   current_ = std::move(steps_.front());
   steps_.pop_front();
   job_ = current_.make();
+  // Nothing to do for this step (no article listed for the text copies): the next one.
+  if (!job_) {
+    Next();
+    return;
+  }
   rate_ = ProgressRate();
   pacer_ = PlainPacer();
   lastLine_.clear();

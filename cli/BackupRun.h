@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "album/AlbumCatalogue.h"
+#include "blog/BlogCatalogue.h"
 #include "cli/CliOptions.h"
 #include "cli/ProgressLines.h"
 #include "jobs/Job.h"
@@ -50,6 +51,9 @@ class BackupRun : public QObject {
   };
 
   void Plan(BackupPart part);
+  Step BlogListing();
+  Step TextExport();
+  Step Ebooks();
   Step AlbumListing();
   Step VideoListing();
   void Next();
@@ -78,6 +82,8 @@ class BackupRun : public QObject {
   int emptyListings_ = 0;
 
   // What a listing hands the download after it.
+  std::vector<BlogRow> blogRows_;
+  bool blogListingPlanned_ = false;
   std::vector<PhotoRow> photoRows_;
   std::vector<VideoRow> videoRows_;
   long long titles_ = 0;

@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     window.SetQq("20001");
     window.SetSaveRoot(tmp.path() + "/dl");
     const QString account = tmp.path() + "/dl20001";
-    FillBlogRows(window.blogList, *sample::FindAccount("20001"));
+    FillBlogRows(window.blogs, *sample::FindAccount("20001"));
     DownloadBlogs(window.Blog());
     BuildChmEbook(window.Blog());
     ListAlbums(window.Albums());
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
 
     // 全角　空格 of 20002: prose with indents of full-width blanks, no-break spaces and a table.
     window.SetQq("20002");
-    FillBlogRows(window.blogList, *sample::FindAccount("20002"));
+    FillBlogRows(window.blogs, *sample::FindAccount("20002"));
     DownloadBlogs(window.Blog());
     ExportPlainText(window.Blog());
     const QString sideBySide =

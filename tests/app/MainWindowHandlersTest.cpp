@@ -24,7 +24,7 @@
 #include "widgets/ClickableLabel.h"
 #include "widgets/JobStatus.h"
 #include "widgets/QtText.h"
-#include "widgets/ReportList.h"
+#include "widgets/ReportView.h"
 
 namespace {
 
@@ -264,22 +264,23 @@ TEST_F(MainWindowHandlers, UsageLinkOpensTheHelpWindowModallyAndNoAddress) {
 }
 
 TEST_F(MainWindowHandlers, BlogListClicksAndTheTwoLabelsReachTheCheckMarkHandlers) {
-  auto* list = window.findChild<ReportList*>(QStringLiteral("超级列表框_日志"));
-  for (int i = 0; i < 3; ++i) list->SetCheckMark(list->InsertRow(), 1);
+  auto* list = window.findChild<ReportView*>(QStringLiteral("超级列表框_日志"));
+  BlogModel* blogs = window.Blog().blogs;
+  blogs->SetRows(std::vector<BlogRow>(3), true);
   Settle();
 
-  const QRect row1 = list->visualItemRect(list->topLevelItem(1));
+  const QRect row1 = list->visualRect(list->model()->index(1, 1));
   PressLeft(list->viewport(), row1.center(), true);
-  EXPECT_EQ(list->CheckMark(0), 1);
-  EXPECT_EQ(list->CheckMark(1), 0);
+  EXPECT_EQ(blogs->CheckMark(0), 1);
+  EXPECT_EQ(blogs->CheckMark(1), 0);
 
   PressLeft(window.findChild<ClickableLabel*>(QStringLiteral("标签_反选")));
-  EXPECT_EQ(list->CheckMark(0), 0);
-  EXPECT_EQ(list->CheckMark(1), 1);
-  EXPECT_EQ(list->CheckMark(2), 0);
+  EXPECT_EQ(blogs->CheckMark(0), 0);
+  EXPECT_EQ(blogs->CheckMark(1), 1);
+  EXPECT_EQ(blogs->CheckMark(2), 0);
 
   PressLeft(window.findChild<ClickableLabel*>(QStringLiteral("标签_全选")));
-  for (int r = 0; r < 3; ++r) EXPECT_EQ(list->CheckMark(r), 1) << r;
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(blogs->CheckMark(r), 1) << r;
 }
 
 TEST_F(MainWindowHandlers, MinimisingHidesTheWindowAndTheTrayBringsItBackRestoredAndCentred) {

@@ -74,7 +74,7 @@ class BlogDownloadE2E : public ::testing::Test {
     ASSERT_NE(account, nullptr);
     window.SetQq(QString::fromLatin1(qq));
     accountFolder = FromQString(tmp.path() + "/dl") + qq;
-    FillBlogRows(window.blogList, *account, checked);
+    FillBlogRows(window.blogs, *account, checked);
   }
 
   void Download() {
@@ -158,7 +158,7 @@ TEST_F(BlogDownloadE2E, NoCheckedRowWritesAnIndexOfHeadAndTail) {
   Download();
   EXPECT_EQ(desktop.messages, (QStringList{kConfirm, kDone}));
   EXPECT_TRUE(space.RequestLog().empty());
-  EXPECT_EQ(window.pictureList->RowCount(), 0);
+  EXPECT_EQ(window.pictures->Count(), 0);
   EXPECT_EQ(Read(G("目录.html")), BlogIndexHead() + BlogIndexTail());
   EXPECT_EQ(FilesOnDisk(), WithRecord({"dl20001/目录.html"}, "dl20001/"));
 }
@@ -170,7 +170,7 @@ class TypicalDownload : public BlogDownloadE2E {
   void SetUp() override {
     BlogDownloadE2E::SetUp();
     ListAccount("20001", [](int row) { return row != kUnchecked; });
-    window.pictureList->InsertRow();  // left from an earlier download: must go
+    window.pictures->Append({BlogPictureRow{}});  // left from an earlier download: must go
     Download();
   }
   // (article index, picture index within it) of every row of 超级列表框2, in order.
@@ -202,8 +202,8 @@ TEST_F(TypicalDownload, FetchesOnlyCheckedRowsOncePerPageAndPicture) {
   EXPECT_EQ(log, expected);
   EXPECT_FALSE(fs::exists(Native(PagePath(kUnchecked))));
   // The pass leaves the last row of each list current.
-  EXPECT_EQ(window.blogList->CurrentRow(), window.blogList->RowCount() - 1);
-  EXPECT_EQ(window.pictureList->CurrentRow(), window.pictureList->RowCount() - 1);
+  EXPECT_EQ(window.blogList->CurrentRow(), window.blogs->Count() - 1);
+  EXPECT_EQ(window.pictureList->CurrentRow(), window.pictures->Count() - 1);
 }
 
 TEST_F(TypicalDownload, SmallArticlePageIsHeadTitleBodyTail) {
@@ -213,14 +213,14 @@ TEST_F(TypicalDownload, SmallArticlePageIsHeadTitleBodyTail) {
 
 TEST_F(TypicalDownload, PictureRowsAndFilesCountOverTheWholeDownload) {
   const auto rows = PictureRows();
-  ASSERT_EQ(window.pictureList->RowCount(), static_cast<int>(rows.size()));
+  ASSERT_EQ(window.pictures->Count(), static_cast<int>(rows.size()));
   for (int k = 0; k < static_cast<int>(rows.size()); ++k) {
     auto [i, p] = rows[k];
     const sample::Article& a = account->articles[i];
-    EXPECT_EQ(window.pictureList->Cell(k, 0), NumberToText(i + 1)) << k;
-    EXPECT_EQ(window.pictureList->Cell(k, 1), a.title) << k;
-    EXPECT_EQ(window.pictureList->Cell(k, 2), a.category) << k;
-    EXPECT_EQ(window.pictureList->Cell(k, 3), space.Url(a.pictures[p])) << k;
+    EXPECT_EQ(window.pictures->At(k).number, NumberToText(i + 1)) << k;
+    EXPECT_EQ(window.pictures->At(k).title, a.title) << k;
+    EXPECT_EQ(window.pictures->At(k).category, a.category) << k;
+    EXPECT_EQ(window.pictures->At(k).address, space.Url(a.pictures[p])) << k;
     const Bytes bytes = *sample::FileBytes(a.pictures[p]);
     const bool gif = bytes.starts_with("GIF");
     const Text stem = a.category + "\\" + a.title + NumberToText(k);
@@ -305,7 +305,7 @@ TEST_F(BlogDownloadE2E, HostileTitlesWriteNothingOutsideTheAccountFolder) {
                                    "dl20002/杂项/大于>号6.html",
                                },
                                "dl20002/"));
-  EXPECT_EQ(window.pictureList->RowCount(), 5);  // still listed
+  EXPECT_EQ(window.pictures->Count(), 5);  // still listed
   EXPECT_EQ(space.CountRequests("/pic/"), 2u);
   EXPECT_EQ(space.CountRequests("/cgi-bin/blognew/blog_output_data"), 9u);
   for (int i : {0, 4})
@@ -351,7 +351,7 @@ TEST_F(BlogDownloadE2E, ListedByTheCatalogueThenDownloaded) {
   window.SetQq("20001");
   accountFolder = FromQString(tmp.path() + "/dl") + "20001";
   ListBlogs(window.Blog());
-  ASSERT_EQ(window.blogList->RowCount(), static_cast<int>(account->articles.size()));
+  ASSERT_EQ(window.blogs->Count(), static_cast<int>(account->articles.size()));
   Download();
   EXPECT_EQ(desktop.messages, (QStringList{kConfirm, kDone}));
   size_t pictures = 0;
@@ -365,12 +365,12 @@ TEST_F(BlogDownloadE2E, ListedByTheCatalogueThenDownloaded) {
     pictures += account->articles[i].pictures.size();
   }
   EXPECT_EQ(space.CountRequests("/pic/"), pictures);
-  EXPECT_EQ(window.pictureList->RowCount(), static_cast<int>(pictures));
+  EXPECT_EQ(window.pictures->Count(), static_cast<int>(pictures));
 }
 
 TEST_F(BlogDownloadE2E, ArticleWithoutCategoryLiesInTheAccountFolder) {
   ListAccount("20001", [](int row) { return row == 0; });  // 春游: a JPEG and a GIF
-  window.blogList->SetCell(0, 2, "");
+  SetBlogCell(window.blogs, 0, 2, "");
   Download();
   EXPECT_EQ(desktop.messages, (QStringList{kConfirm, kDone}));
   EXPECT_EQ(FilesOnDisk(), WithRecord({"dl20001/目录.html", "dl20001/春游1.html",
@@ -434,8 +434,8 @@ TEST_F(BlogDownloadE2E, FailedPageFetchWritesNoPageAndIsTold) {
     EXPECT_EQ(Read(PagePath(0)), std::nullopt);
     EXPECT_EQ(Read(PagePath(1)), ExpectedPage(1));
     // Only the third article's pictures are listed; the second time they are on disk already.
-    ASSERT_EQ(window.pictureList->RowCount(), 3);
-    EXPECT_EQ(window.pictureList->Cell(0, 0), "3");
+    ASSERT_EQ(window.pictures->Count(), 3);
+    EXPECT_EQ(window.pictures->At(0).number, "3");
     EXPECT_EQ(space.CountRequests("/pic/"), fault == sample::Fault::NotFound404 ? 3u : 0u);
     EXPECT_TRUE(fs::exists(
         Native(account->articles[2].category + "\\" + account->articles[2].title + "0.jpg")));

@@ -47,7 +47,7 @@ class BlogDownloadFaults : public ::testing::Test {
     ASSERT_NE(account, nullptr);
     window.SetQq(QString::fromLatin1(qq));
     accountFolder = FromQString(tmp.path() + "/dl") + qq;
-    FillBlogRows(window.blogList, *account, checked);
+    FillBlogRows(window.blogs, *account, checked);
   }
   void Download() {
     space.ClearLog();
@@ -85,10 +85,10 @@ TEST_F(BlogDownloadFaults, TwoRowsOfOnePageNameKeepBothPagesEachWithItsOwnPictur
     const sample::Article& later = account->articles[11];
     ASSERT_EQ(earlier.pictures.size(), 4u);
     ASSERT_EQ(later.pictures.size(), 4u);
-    window.blogList->SetCell(1, 1, G("日记1"));
-    window.blogList->SetCell(11, 1, G("日记"));
-    window.blogList->SetCell(1, 2, G("生活"));
-    window.blogList->SetCell(11, 2, G("生活"));
+    SetBlogCell(window.blogs, 1, 1, G("日记1"));
+    SetBlogCell(window.blogs, 11, 1, G("日记"));
+    SetBlogCell(window.blogs, 1, 2, G("生活"));
+    SetBlogCell(window.blogs, 11, 2, G("生活"));
     space.ClearFaults();
     if (laterPicturesFail)
       for (const std::string& picture : later.pictures)
@@ -121,9 +121,9 @@ TEST_F(BlogDownloadFaults, TwoRowsOfOnePageNameKeepBothPagesEachWithItsOwnPictur
 // picture 10 both give 日记10. The later one is saved as 日记10 (2), and each page shows its own.
 TEST_F(BlogDownloadFaults, TwoPicturesOfOneNameAreBothKept) {
   ListAccount("20300", [](int row) { return row <= 2; });  // 4 pictures each: 0-3, 4-7, 8-11
-  window.blogList->SetCell(0, 1, G("日记1"));
-  window.blogList->SetCell(2, 1, G("日记"));
-  for (int row : {0, 2}) window.blogList->SetCell(row, 2, G("生活"));
+  SetBlogCell(window.blogs, 0, 1, G("日记1"));
+  SetBlogCell(window.blogs, 2, 1, G("日记"));
+  for (int row : {0, 2}) SetBlogCell(window.blogs, row, 2, G("生活"));
   Download();
   EXPECT_EQ(LastMessage(),
             kDone + QStringLiteral("\n其中 2 张图片因文件名与另一个相同，另存为带编号的"

@@ -16,7 +16,6 @@
 #include "support/TestMainWindow.h"
 #include "support/TestOverride.h"
 #include "text/Conversions.h"
-#include "text/ParseState.h"
 #include "tools/SampleAnswers.h"
 #include "tools/SampleSpace.h"
 
@@ -39,7 +38,7 @@ class BlogListE2ETest : public ::testing::Test {
     Limits().throttleWait = std::chrono::milliseconds(20);
   }
 
-  ReportList* list() { return window.blogList; }
+  BlogModel* list() { return window.blogs; }
 
   void List(const QString& qq) {
     desktop.messages.clear();
@@ -51,16 +50,16 @@ class BlogListE2ETest : public ::testing::Test {
   // The rows an account's articles give when no title holds a character that the clean-up
   // changes: the blank behind each value stays on publish time and identifier.
   void ExpectRowsOf(const sample::Account& account) {
-    ASSERT_EQ(list()->RowCount(), static_cast<int>(account.articles.size()));
+    ASSERT_EQ(list()->Count(), static_cast<int>(account.articles.size()));
     for (size_t i = 0; i < account.articles.size(); ++i) {
       const sample::Article& a = account.articles[i];
       const int r = static_cast<int>(i);
       SCOPED_TRACE(r);
-      EXPECT_EQ(list()->Cell(r, 0), NumberToText(r + 1));
-      EXPECT_EQ(list()->Cell(r, 1), a.title);
-      EXPECT_EQ(list()->Cell(r, 2), a.category);
-      EXPECT_EQ(list()->Cell(r, 3), a.pubTime + " ");
-      EXPECT_EQ(list()->Cell(r, 4), a.blogId + " ");
+      EXPECT_EQ(list()->At(r).number, NumberToText(r + 1));
+      EXPECT_EQ(list()->At(r).title, a.title);
+      EXPECT_EQ(list()->At(r).category, a.category);
+      EXPECT_EQ(list()->At(r).pubTime, a.pubTime + " ");
+      EXPECT_EQ(list()->At(r).blogId, a.blogId + " ");
       EXPECT_EQ(list()->CheckMark(r), 1);
     }
   }
@@ -77,19 +76,11 @@ TEST_F(BlogListE2ETest, TypicalAccountGivesOneCheckedRowPerArticle) {
   ASSERT_NE(account, nullptr);
   List("20001");
   ExpectRowsOf(*account);
-  EXPECT_EQ(list()->CurrentRow(), 0);
+  EXPECT_EQ(window.blogList->CurrentRow(), 0);
   const std::string n = std::to_string(account->articles.size());
   EXPECT_EQ(space.RequestLog(), (std::vector<std::string>{SummariesRequest("20001", "1"),
                                                           SummariesRequest("20001", n)}));
   EXPECT_EQ(desktop.messages, QStringList{QString::fromStdString("该QQ总共有日志 " + n + " 篇")});
-}
-
-TEST_F(BlogListE2ETest, TheParseStateKeepsTheFlattenedListAndItsTags) {
-  List("20001");
-  const Text answer = sample::BlogSummariesAnswer("20001", 0, 8);
-  EXPECT_EQ(SharedParse().ParseBuffer, CleanUpSummaries(answer));
-  EXPECT_EQ(SharedParse().MatchList.size(), 8u);
-  EXPECT_EQ(MatchText(0).substr(0, 4), "<img");
 }
 
 TEST_F(BlogListE2ETest, CountedAccounts) {
@@ -107,12 +98,12 @@ TEST_F(BlogListE2ETest, CountedAccounts) {
   // The 57 of the example, spelt out.
   EXPECT_EQ(space.RequestLog().back(), SummariesRequest("20057", "57"));
   EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("该QQ总共有日志 57 篇")});
-  EXPECT_EQ(list()->Cell(56, 0), "57");
+  EXPECT_EQ(list()->At(56).number, "57");
 }
 
 TEST_F(BlogListE2ETest, ClosedSpaceIsToldByTheNoArticleMessage) {
   List("20000");
-  EXPECT_EQ(list()->RowCount(), 0);
+  EXPECT_EQ(list()->Count(), 0);
   EXPECT_EQ(space.RequestLog(), (std::vector<std::string>{SummariesRequest("20000", "1"),
                                                           SummariesRequest("20000", "0")}));
   EXPECT_EQ(
@@ -125,13 +116,13 @@ TEST_F(BlogListE2ETest, ClosedSpaceIsToldByTheNoArticleMessage) {
 TEST_F(BlogListE2ETest, FailedRequestsAreToldAsFailuresWithTheirReason) {
   space.SetFault(kSummaries, sample::Fault::NotFound404);
   List("20001");
-  EXPECT_EQ(list()->RowCount(), 0);
+  EXPECT_EQ(list()->Count(), 0);
   EXPECT_EQ(space.CountRequests(SummariesRequest("20001", "0")), 1u);
   EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("读取日志列表失败：HTTP 404")});
   // No server at all.
   space.Stop();
   List("20001");
-  EXPECT_EQ(list()->RowCount(), 0);
+  EXPECT_EQ(list()->Count(), 0);
   ASSERT_EQ(desktop.messages.size(), 1);
   EXPECT_TRUE(desktop.messages[0].startsWith(QStringLiteral("读取日志列表失败：")))
       << desktop.messages[0].toStdString();
@@ -139,11 +130,11 @@ TEST_F(BlogListE2ETest, FailedRequestsAreToldAsFailuresWithTheirReason) {
 
 TEST_F(BlogListE2ETest, EmptyQqIsRefusedWithoutARequest) {
   List("20001");
-  ASSERT_GT(list()->RowCount(), 0);
+  ASSERT_GT(list()->Count(), 0);
   for (const QString& qq : {QString(), QStringLiteral("   "), QStringLiteral("　 　")}) {
     SCOPED_TRACE(qq.toStdString());
     List(qq);
-    EXPECT_EQ(list()->RowCount(), 0);  // emptied before the test
+    EXPECT_EQ(list()->Count(), 0);  // emptied before the test
     EXPECT_TRUE(space.RequestLog().empty());
     EXPECT_EQ(desktop.messages, QStringList{QStringLiteral("请输入QQ号码！")});
   }
@@ -162,7 +153,7 @@ TEST_F(BlogListE2ETest, QqWithBlanksPassesTheTestAndIsSentAsTyped) {
   for (const char* typed : {" 20001", "200 01"}) {
     SCOPED_TRACE(typed);
     List(QString::fromUtf8(typed));
-    EXPECT_EQ(list()->RowCount(), 0);
+    EXPECT_EQ(list()->Count(), 0);
     EXPECT_EQ(
         desktop.messages,
         QStringList{QStringLiteral("很遗憾，没有找到文章，可能该空间没有设置为允许所有人访问！")});
@@ -177,7 +168,7 @@ TEST_F(BlogListE2ETest, TrickyTitlesGoThroughTheCleanUp) {
   const sample::Account* account = sample::FindAccount("20002");
   ASSERT_NE(account, nullptr);
   List("20002");
-  ASSERT_EQ(list()->RowCount(), static_cast<int>(account->articles.size()));
+  ASSERT_EQ(list()->Count(), static_cast<int>(account->articles.size()));
   auto rowOf = [&](const char* title) {
     for (size_t i = 0; i < account->articles.size(); ++i)
       if (account->articles[i].title == ToGbk(title)) return static_cast<int>(i);
@@ -185,51 +176,51 @@ TEST_F(BlogListE2ETest, TrickyTitlesGoThroughTheCleanUp) {
     return 0;
   };
   // Blanks, full-width blanks and other punctuation stay.
-  EXPECT_EQ(list()->Cell(rowOf("春 游 记"), 1), ToGbk("春 游 记"));
-  EXPECT_EQ(list()->Cell(rowOf("春 游 记"), 2), ToGbk("我的 分类"));
-  EXPECT_EQ(list()->Cell(rowOf("全角　空格"), 1), ToGbk("全角　空格"));
-  EXPECT_EQ(list()->Cell(rowOf("井号#问号?百分%和&"), 1), ToGbk("井号#问号?百分%和&"));
-  EXPECT_EQ(list()->Cell(rowOf("..\\..\\x"), 1), ToGbk("..\\..\\x"));
+  EXPECT_EQ(list()->At(rowOf("春 游 记")).title, ToGbk("春 游 记"));
+  EXPECT_EQ(list()->At(rowOf("春 游 记")).category, ToGbk("我的 分类"));
+  EXPECT_EQ(list()->At(rowOf("全角　空格")).title, ToGbk("全角　空格"));
+  EXPECT_EQ(list()->At(rowOf("井号#问号?百分%和&")).title, ToGbk("井号#问号?百分%和&"));
+  EXPECT_EQ(list()->At(rowOf("..\\..\\x")).title, ToGbk("..\\..\\x"));
   // Commas and double quotes vanish.
-  EXPECT_EQ(list()->Cell(rowOf("逗号,标题"), 1), ToGbk("逗号标题"));
-  EXPECT_EQ(list()->Cell(rowOf("引号\"标题\""), 1), ToGbk("引号标题"));
+  EXPECT_EQ(list()->At(rowOf("逗号,标题")).title, ToGbk("逗号标题"));
+  EXPECT_EQ(list()->At(rowOf("引号\"标题\"")).title, ToGbk("引号标题"));
   // ">" ends the article's tag: only the identifier in front of the title survives.
   const int cut = rowOf("大于>号");
-  EXPECT_EQ(list()->Cell(cut, 1), "");
-  EXPECT_EQ(list()->Cell(cut, 2), "");
-  EXPECT_EQ(list()->Cell(cut, 3), "");
-  EXPECT_EQ(list()->Cell(cut, 4), account->articles[size_t(cut)].blogId + " ");
+  EXPECT_EQ(list()->At(cut).title, "");
+  EXPECT_EQ(list()->At(cut).category, "");
+  EXPECT_EQ(list()->At(cut).pubTime, "");
+  EXPECT_EQ(list()->At(cut).blogId, account->articles[size_t(cut)].blogId + " ");
   // The rows behind it are whole again.
-  EXPECT_EQ(list()->Cell(cut + 1, 1), account->articles[size_t(cut) + 1].title);
-  EXPECT_EQ(list()->Cell(cut + 1, 3), account->articles[size_t(cut) + 1].pubTime + " ");
+  EXPECT_EQ(list()->At(cut + 1).title, account->articles[size_t(cut) + 1].title);
+  EXPECT_EQ(list()->At(cut + 1).pubTime, account->articles[size_t(cut) + 1].pubTime + " ");
 }
 
 TEST_F(BlogListE2ETest, SecondListingReplacesAllRows) {
   List("20057");
-  ASSERT_EQ(list()->RowCount(), 57);
+  ASSERT_EQ(list()->Count(), 57);
   list()->SetCheckMark(3, 0);
   List("20001");
   ExpectRowsOf(*sample::FindAccount("20001"));
   List("20000");
-  EXPECT_EQ(list()->RowCount(), 0);
+  EXPECT_EQ(list()->Count(), 0);
 }
 
 TEST_F(BlogListE2ETest, ListedRowsSortAndKeepTheirMarks) {
   const sample::Account* account = sample::FindAccount("20001");
   List("20001");
-  ASSERT_GT(list()->RowCount(), 2);
+  ASSERT_GT(list()->Count(), 2);
   list()->SetCheckMark(0, 0);      // the earliest article
   SortBlogList(window.Blog(), 3);  // newest first
-  const int last = list()->RowCount() - 1;
-  EXPECT_EQ(list()->Cell(last, 4), account->articles[0].blogId + " ");
+  const int last = list()->Count() - 1;
+  EXPECT_EQ(list()->At(last).blogId, account->articles[0].blogId + " ");
   EXPECT_EQ(list()->CheckMark(last), 0);
   for (int r = 0; r < last; ++r) EXPECT_EQ(list()->CheckMark(r), 1);
-  EXPECT_EQ(list()->CurrentRow(), -1);
+  EXPECT_EQ(window.blogList->CurrentRow(), -1);
   // Grouped by category: equal categories stand together.
   SortBlogList(window.Blog(), 2);
   std::vector<Text> seen;
-  for (int r = 0; r < list()->RowCount(); ++r) {
-    const Text c = list()->Cell(r, 2);
+  for (int r = 0; r < list()->Count(); ++r) {
+    const Text c = list()->At(r).category;
     if (seen.empty() || seen.back() != c) {
       for (const Text& s : seen) EXPECT_NE(s, c) << "category split";
       seen.push_back(c);
@@ -257,7 +248,7 @@ TEST_F(BlogListE2ETest, WindowKeepsPaintingAndShowsTheJobWhileListing) {
   // Events went on being handled during the two requests, not only once at the start.
   EXPECT_GT(ticksWhileShown, 10);
   EXPECT_TRUE(window.statusBar->currentMessage().isEmpty());
-  EXPECT_EQ(list()->RowCount(), static_cast<int>(sample::FindAccount("20001")->articles.size()));
+  EXPECT_EQ(list()->Count(), static_cast<int>(sample::FindAccount("20001")->articles.size()));
 }
 
 }  // namespace

@@ -51,18 +51,13 @@ class BlogRerun : public ::testing::Test {
   // The rows of the given articles (by index), numbered from 1 in that order, as a listing at a
   // time when only they were there gives them.
   void ListArticles(const std::vector<std::size_t>& indexes) {
-    ReportList* list = window.blogList;
-    list->DeleteAllRows();
+    std::vector<BlogRow> rows;
     for (std::size_t i : indexes) {
       const sample::Article& a = account->articles[i];
-      const int row = list->InsertRow();
-      list->SetCell(row, 0, NumberToText(row + 1));
-      list->SetCell(row, 1, a.title);
-      list->SetCell(row, 2, a.category);
-      list->SetCell(row, 3, a.pubTime);
-      list->SetCell(row, 4, a.blogId);
-      list->SetCheckMark(row, 1);
+      rows.push_back({NumberToText(static_cast<long long>(rows.size()) + 1), a.title, a.category,
+                      a.pubTime, a.blogId});
     }
+    window.blogs->SetRows(std::move(rows), true);
   }
   void Download() {
     space.ClearLog();
@@ -107,15 +102,15 @@ TEST_F(BlogRerun, TwoArticlesOfOneTitleEachKeepTheirOwnPicturesAndPage) {
   UseAccount("20300");
   ListArticles({0, 1});
   for (int row : {0, 1}) {
-    window.blogList->SetCell(row, 1, G("无题"));
-    window.blogList->SetCell(row, 2, G("日记"));
+    SetBlogCell(window.blogs, row, 1, G("无题"));
+    SetBlogCell(window.blogs, row, 2, G("日记"));
   }
   Download();
   ASSERT_EQ(desktop.messages.value(1), kDone);
   ExpectOwnPictures(accountFolder, G("日记\\无题1.html"), account->articles[0], space, false);
   ExpectOwnPictures(accountFolder, G("日记\\无题2.html"), account->articles[1], space, false);
 
-  window.blogList->SetCheckMark(0, 0);
+  window.blogs->SetCheckMark(0, 0);
   Download();
   EXPECT_EQ(desktop.messages.value(1), kDone);
   EXPECT_EQ(space.CountRequests("/pic/"), 0u);

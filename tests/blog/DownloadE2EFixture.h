@@ -41,7 +41,7 @@ class DownloadE2E : public ::testing::Test {
     account = sample::FindAccount(qq);
     ASSERT_NE(account, nullptr);
     window.SetQq(QString::fromLatin1(qq));
-    FillBlogRows(window.blogList, *account, checked);
+    FillBlogRows(window.blogs, *account, checked);
   }
   void Download() {
     space.ClearLog();

@@ -124,7 +124,7 @@ class EbookE2E : public ::testing::Test {
     ASSERT_NE(account, nullptr);
     window.SetQq(QString::fromLatin1(qq));
     accountFolder = FromQString(saveRoot) + qq;
-    FillBlogRows(window.blogList, *account);
+    FillBlogRows(window.blogs, *account);
     DownloadBlogs(window.Blog());
     desktop.messages.clear();
   }
@@ -148,8 +148,8 @@ class EbookE2E : public ::testing::Test {
 
   std::vector<Text> PublishTimes() const {
     std::vector<Text> times;
-    for (int r = 0; r < window.blogList->RowCount(); ++r)
-      times.push_back(window.blogList->Cell(r, 3));
+    for (int r = 0; r < window.blogs->Count(); ++r)
+      times.push_back(window.blogs->At(r).pubTime);
     return times;
   }
 
@@ -174,7 +174,7 @@ TEST_F(EbookE2E, RefusalsWriteNothing) {
       {"20001", "", QStringLiteral("请先输入QQ号码并选择保存位置")},
       {"20001", tmp.path() + "/dl", QStringLiteral("请先下载日志后再生成电子书！")},
   };
-  FillBlogRows(window.blogList, *sample::FindAccount("20001"));
+  FillBlogRows(window.blogs, *sample::FindAccount("20001"));
   for (const Case& c : cases) {
     window.SetQq(c.qq);
     window.SetSaveRoot(c.root);
@@ -207,14 +207,10 @@ TEST_F(EbookE2E, ProjectFilesByteForByte) {
   } rows[] = {{"1", "C", "a", "2013-01-01 08:00"},
               {"5", "B", "b", "2013-01-03 08:00"},
               {"2", "A", "b", "2013-01-02 08:00"}};
-  for (const Row& r : rows) {
-    const int row = window.blogList->InsertRow();
-    window.blogList->SetCell(row, 0, r.number);
-    window.blogList->SetCell(row, 1, r.title);
-    window.blogList->SetCell(row, 2, r.category);
-    window.blogList->SetCell(row, 3, r.time);
-    window.blogList->SetCheckMark(row, row == 0 ? 1 : 0);  // marks play no part
-  }
+  std::vector<BlogRow> blogRows;
+  for (const Row& r : rows) blogRows.push_back({r.number, r.title, r.category, r.time, Text()});
+  window.blogs->SetRows(std::move(blogRows));
+  window.blogs->SetCheckMark(0, 1);  // marks play no part
   Build();
 
   // No page was ever downloaded: the EPUB would be empty, and is not made.
@@ -312,12 +308,12 @@ TEST_F(EbookE2E, SavedPagesLinkBackToTheIndexPage) {
   account = sample::FindAccount("20001");
   window.SetQq("20001");
   accountFolder = FromQString(saveRoot) + "20001";
-  FillBlogRows(window.blogList, *account);
-  window.blogList->SetCell(1, 2, "");  // 读书笔记 without category: its page lies beside 目录.html
+  FillBlogRows(window.blogs, *account);
+  SetBlogCell(window.blogs, 1, 2, "");  // 读书笔记 without category: its page lies beside 目录.html
   DownloadBlogs(window.Blog());
   static const std::regex back(G("<A href=\"([^\"]*)\">返回目录</A>"));
   for (int i = 0; i < static_cast<int>(account->articles.size()); ++i) {
-    const Text category = window.blogList->Cell(i, 2);
+    const Text category = window.blogs->At(i).category;
     const Text relative = (category.empty() ? "" : category + "\\") + account->articles[i].title +
                           NumberToText(i + 1) + ".html";
     const std::string page = files::ReadFile(accountFolder + "\\" + relative).value_or("");

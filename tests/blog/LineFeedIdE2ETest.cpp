@@ -22,10 +22,10 @@ TEST_F(LineFeedIds, EveryPageIsSavedWithItsBodyAndPictures) {
   SaveUnder(QStringLiteral("dl"));
   ListBlogs(window.Blog());
   const int articles = static_cast<int>(account->articles.size());
-  ASSERT_EQ(window.blogList->RowCount(), articles);
+  ASSERT_EQ(window.blogs->Count(), articles);
   for (int r = 0; r < articles; ++r) {
-    EXPECT_EQ(window.blogList->Cell(r, 4), account->articles[r].blogId + "\n") << r;
-    EXPECT_EQ(window.blogList->Cell(r, 1), account->articles[r].title) << r;
+    EXPECT_EQ(window.blogs->At(r).blogId, account->articles[r].blogId + "\n") << r;
+    EXPECT_EQ(window.blogs->At(r).title, account->articles[r].title) << r;
   }
 
   Download();
@@ -49,7 +49,7 @@ TEST_F(LineFeedIds, EveryPageIsSavedWithItsBodyAndPictures) {
       EXPECT_EQ(Read(a.category + "\\" + local), bytes) << local;
     }
   }
-  EXPECT_EQ(window.pictureList->RowCount(), k);
+  EXPECT_EQ(window.pictures->Count(), k);
 }
 
 }  // namespace

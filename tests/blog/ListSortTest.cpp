@@ -1,10 +1,11 @@
-// The sort keys, SortListByColumn, CopyListRow and the blog list's check-mark handlers.
+// The sort keys, the sort of the blog rows and the blog list's check-mark handlers.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <vector>
 
 #include "blog/BlogHandlers.h"
+#include "blog/BlogModels.h"
 #include "blog/ListSort.h"
 #include "platform/Gbk.h"
 #include "support/NotGbkCells.h"
@@ -105,47 +106,34 @@ TEST(SortKeyTest, KeyTypeSelectsTheKey) {
   EXPECT_FALSE(SortKey(-1, "x", 7, 2).has_value());
 }
 
-// ---- sorting a list ----
+// ---- sorting the blog rows ----
 
 struct RowData {
   Text cells[5];
   int check;
-  int images[5];
-  int indent;
-  qint32 value;
 };
 
 class ListSortTest : public ::testing::Test {
  protected:
-  ReportList* list() { return window.blogList; }
+  BlogModel* model() { return window.blogs; }
+  ReportView* view() { return window.blogList; }
 
   void Fill(const std::vector<RowData>& rows) {
-    list()->DeleteAllRows();
-    for (const RowData& d : rows) {
-      const int r = list()->InsertRow();
-      for (int c = 0; c < 5; ++c) {
-        list()->SetCell(r, c, d.cells[c]);
-        if (d.images[c] != -1) list()->SetCellImage(r, c, d.images[c]);
-      }
-      list()->SetCheckMark(r, d.check);
-      list()->SetIndent(r, d.indent);
-      list()->SetItemValue(r, d.value);
-    }
+    std::vector<BlogRow> blogRows;
+    for (const RowData& d : rows)
+      blogRows.push_back({d.cells[0], d.cells[1], d.cells[2], d.cells[3], d.cells[4]});
+    model()->SetRows(std::move(blogRows));
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      model()->SetCheckMark(static_cast<int>(r), rows[r].check);
   }
 
-  // Every row read back through the list's interface.
-  std::vector<RowData> Rows(ReportList* l = nullptr) {
-    if (!l) l = list();
+  // Every row read back through the model.
+  std::vector<RowData> Rows() {
     std::vector<RowData> rows;
-    for (int r = 0; r < l->RowCount(); ++r) {
+    for (int r = 0; r < model()->Count(); ++r) {
       RowData d{};
-      for (int c = 0; c < 5; ++c) {
-        d.cells[c] = l->Cell(r, c);
-        d.images[c] = l->CellImage(r, c);
-      }
-      d.check = l->CheckMark(r);
-      d.indent = l->Indent(r);
-      d.value = l->ItemValue(r);
+      for (int c = 0; c < 5; ++c) d.cells[c] = BlogCell(model()->At(r), c);
+      d.check = model()->CheckMark(r);
       rows.push_back(d);
     }
     return rows;
@@ -153,7 +141,7 @@ class ListSortTest : public ::testing::Test {
 
   std::vector<Text> Column(int c) {
     std::vector<Text> out;
-    for (int r = 0; r < list()->RowCount(); ++r) out.push_back(list()->Cell(r, c));
+    for (int r = 0; r < model()->Count(); ++r) out.push_back(BlogCell(model()->At(r), c));
     return out;
   }
 
@@ -165,7 +153,6 @@ class ListSortTest : public ::testing::Test {
       d.cells[0] = std::to_string(i + 1);
       d.cells[c] = texts[i];
       d.check = i % 2 == 0 ? 1 : 0;
-      for (int& img : d.images) img = -1;
       rows.push_back(d);
     }
     Fill(rows);
@@ -176,19 +163,19 @@ class ListSortTest : public ::testing::Test {
 
 bool operator==(const RowData& a, const RowData& b) {
   for (int c = 0; c < 5; ++c)
-    if (a.cells[c] != b.cells[c] || a.images[c] != b.images[c]) return false;
-  return a.check == b.check && a.indent == b.indent && a.value == b.value;
+    if (a.cells[c] != b.cells[c]) return false;
+  return a.check == b.check;
 }
 
 TEST_F(ListSortTest, CategoryExampleKeepsWholeRows) {
   const std::vector<RowData> rows = {
-      {{"1", ToGbk("甲"), "B", "2013-01-01 00:00 ", "11 "}, 1, {1, 2, 3, 4, 5}, 0, 100},
-      {{"2", ToGbk("乙"), "A", "2013-01-02 00:00 ", "12 "}, 0, {6, -1, 7, -1, 8}, 2, -7},
-      {{"3", ToGbk("丙"), "C", "2013-01-03 00:00 ", "13 "}, 1, {-1, -1, -1, -1, -1}, 1, 0},
-      {{"4", ToGbk("丁"), "A", "2013-01-04 00:00 ", "14 "}, 0, {9, 9, 9, 9, 9}, 3, 42},
+      {{"1", ToGbk("甲"), "B", "2013-01-01 00:00 ", "11 "}, 1},
+      {{"2", ToGbk("乙"), "A", "2013-01-02 00:00 ", "12 "}, 0},
+      {{"3", ToGbk("丙"), "C", "2013-01-03 00:00 ", "13 "}, 1},
+      {{"4", ToGbk("丁"), "A", "2013-01-04 00:00 ", "14 "}, 0},
   };
   Fill(rows);
-  list()->SetCurrentRow(1);
+  view()->SetCurrentRow(1);
   const auto widgets = window.findChildren<QWidget*>().size();
 
   SortBlogList(window.Blog(), 2);
@@ -196,12 +183,12 @@ TEST_F(ListSortTest, CategoryExampleKeepsWholeRows) {
   // The mirror holds A(2), A(4), B, C; refilled at the top each time: C, B, A(4), A(2).
   const std::vector<RowData> expected = {rows[2], rows[0], rows[3], rows[1]};
   EXPECT_EQ(Rows(), expected);
-  EXPECT_EQ(list()->CurrentRow(), -1);
+  EXPECT_EQ(view()->CurrentRow(), -1);
 
   // Ascending gives the mirror itself, equal keys in the order they were met, and is the exact
   // reverse of the descending order.
   Fill(rows);
-  ASSERT_TRUE(SortListByColumn(list(), 2, 1, 0));
+  ASSERT_TRUE(SortBlogRows(*model(), 2, 1, 0));
   const std::vector<RowData> ascending = {rows[1], rows[3], rows[0], rows[2]};
   EXPECT_EQ(Rows(), ascending);
 }
@@ -209,14 +196,14 @@ TEST_F(ListSortTest, CategoryExampleKeepsWholeRows) {
 TEST_F(ListSortTest, HeaderClickSortsDescendingAsTextEveryTime) {
   std::vector<RowData> rows;
   for (const char* n : {"1", "2", "9", "10"}) {
-    RowData d{{n, "t", "c", "p", "i"}, 1, {-1, -1, -1, -1, -1}, 0, 0};
+    RowData d{{n, "t", "c", "p", "i"}, 1};
     rows.push_back(d);
   }
   rows[2].check = 0;
   Fill(rows);
   SortBlogList(window.Blog(), 0);
   EXPECT_EQ(Column(0), (std::vector<Text>{"9", "2", "10", "1"}));
-  EXPECT_EQ(list()->CheckMark(0), 0);  // row 9 keeps its unchecked mark
+  EXPECT_EQ(model()->CheckMark(0), 0);  // row 9 keeps its unchecked mark
   const std::vector<RowData> once = Rows();
   SortBlogList(window.Blog(), 0);
   EXPECT_EQ(Rows(), once);  // the same header again: the same order, not the reverse
@@ -224,7 +211,7 @@ TEST_F(ListSortTest, HeaderClickSortsDescendingAsTextEveryTime) {
 
 TEST_F(ListSortTest, KeysCompareAsUnsignedGbkBytes) {
   FillColumn(2, {ToGbk("随笔"), "abc", ToGbk("生活"), ToGbk("旅行"), "Abc", ToGbk("生活")});
-  ASSERT_TRUE(SortListByColumn(list(), 2));
+  ASSERT_TRUE(SortBlogRows(*model(), 2));
   // Upper case before lower, ASCII before every double-byte character, GBK order after that.
   EXPECT_EQ(Column(2), (std::vector<Text>{"Abc", "abc", ToGbk("旅行"), ToGbk("生活"), ToGbk("生活"),
                                           ToGbk("随笔")}));
@@ -236,40 +223,26 @@ TEST_F(ListSortTest, KeyTypesOrderTheRows) {
     const char* name;
     int keyType;
     std::vector<Text> cells;
-    std::vector<qint32> values;  // item values, when the key type reads them
-    std::vector<int> images;     // images of column 3, likewise
     std::vector<Text> ascendingNumbers;
   } cases[] = {
-      {"numbers", 1, {"10", "9", "-3", "2.5", "abc"}, {}, {}, {"3", "5", "4", "2", "1"}},
+      {"numbers", 1, {"10", "9", "-3", "2.5", "abc"}, {"3", "5", "4", "2", "1"}},
       {"dates",
        2,
        {"2013-05-02 08:00 ", "2013/4/1 10:20", "2012-12-31 23:59:59", "never"},
-       {},
-       {},
        {"4", "3", "2", "1"}},
-      {"item values", 3, {"x", "x", "x", "x"}, {5, -2, 100, 0}, {}, {"2", "4", "1", "3"}},
-      {"images", 4, {"x", "x", "x"}, {}, {7, -1, 3}, {"2", "3", "1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FillColumn(3, c.cells);
-    for (size_t r = 0; r < c.values.size(); ++r) list()->SetItemValue(int(r), c.values[r]);
-    for (size_t r = 0; r < c.images.size(); ++r) list()->SetCellImage(int(r), 3, c.images[r]);
-    ASSERT_TRUE(SortListByColumn(list(), 3, 1, c.keyType));
+    ASSERT_TRUE(SortBlogRows(*model(), 3, 1, c.keyType));
     EXPECT_EQ(Column(0), c.ascendingNumbers);
-    ASSERT_TRUE(SortListByColumn(list(), 3, 0, c.keyType));
+    ASSERT_TRUE(SortBlogRows(*model(), 3, 0, c.keyType));
     std::vector<Text> descending(c.ascendingNumbers.rbegin(), c.ascendingNumbers.rend());
     EXPECT_EQ(Column(0), descending);
     // Sorting never changes a cell.
-    for (int r = 0; r < list()->RowCount(); ++r) {
-      const int original = std::stoi(list()->Cell(r, 0)) - 1;
-      EXPECT_EQ(list()->Cell(r, 3), c.cells[size_t(original)]);
-      if (!c.values.empty()) {
-        EXPECT_EQ(list()->ItemValue(r), c.values[size_t(original)]);
-      }
-      if (!c.images.empty()) {
-        EXPECT_EQ(list()->CellImage(r, 3), c.images[size_t(original)]);
-      }
+    for (int r = 0; r < model()->Count(); ++r) {
+      const int original = std::stoi(model()->At(r).number) - 1;
+      EXPECT_EQ(model()->At(r).pubTime, c.cells[size_t(original)]);
     }
   }
 }
@@ -278,16 +251,17 @@ TEST_F(ListSortTest, RefusalsLeaveTheListAsItWas) {
   struct Case {
     const char* name;
     bool empty;
-    bool sortsItself;
     int column;
     int keyType;
   } cases[] = {
-      {"no rows", true, false, 0, 0},
-      {"negative column", false, false, -1, 0},
-      {"column past the last", false, false, 5, 0},
-      {"list sorts itself", false, true, 1, 0},
-      {"key type 5", false, false, 1, 5},
-      {"key type -1", false, false, 1, -1},
+      {"no rows", true, 0, 0},
+      {"negative column", false, -1, 0},
+      {"column past the last", false, 5, 0},
+      // A row has no item value or image to sort by.
+      {"key type 3", false, 1, 3},
+      {"key type 4", false, 1, 4},
+      {"key type 5", false, 1, 5},
+      {"key type -1", false, 1, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -295,21 +269,17 @@ TEST_F(ListSortTest, RefusalsLeaveTheListAsItWas) {
       Fill({});
     else
       FillColumn(1, {"b", "c", "a"});
-    list()->setSortingEnabled(c.sortsItself);
-    if (c.sortsItself) list()->sortItems(1, Qt::DescendingOrder);
-    if (!c.empty) list()->SetCurrentRow(1);
+    if (!c.empty) view()->SetCurrentRow(1);
     const std::vector<RowData> before = Rows();
-    const int current = list()->CurrentRow();
-    EXPECT_FALSE(SortListByColumn(list(), c.column, 0, c.keyType));
+    const int current = view()->CurrentRow();
+    EXPECT_FALSE(SortBlogRows(*model(), c.column, 0, c.keyType));
     EXPECT_EQ(Rows(), before);
-    EXPECT_EQ(list()->CurrentRow(), current);
-    list()->setSortingEnabled(false);
+    EXPECT_EQ(view()->CurrentRow(), current);
   }
   // The header-click handler ignores a refusal the same way.
   Fill({});
   SortBlogList(window.Blog(), 0);
-  EXPECT_EQ(list()->RowCount(), 0);
-  EXPECT_FALSE(SortListByColumn(nullptr, 0));
+  EXPECT_EQ(model()->Count(), 0);
 }
 
 TEST_F(ListSortTest, ALargeListSortsStably) {
@@ -317,82 +287,46 @@ TEST_F(ListSortTest, ALargeListSortsStably) {
   std::vector<Text> cats;
   for (int i = 0; i < 500; ++i) cats.push_back(Text(1, char('a' + (i * 7) % 3)));
   FillColumn(2, cats);
-  ASSERT_TRUE(SortListByColumn(list(), 2, 1));
-  ASSERT_EQ(list()->RowCount(), 500);
+  ASSERT_TRUE(SortBlogRows(*model(), 2, 1));
+  ASSERT_EQ(model()->Count(), 500);
   for (int r = 1; r < 500; ++r) {
-    const Text a = list()->Cell(r - 1, 2), b = list()->Cell(r, 2);
+    const Text a = model()->At(r - 1).category, b = model()->At(r).category;
     ASSERT_LE(a, b);
     if (a == b) {
-      ASSERT_LT(std::stoi(list()->Cell(r - 1, 0)), std::stoi(list()->Cell(r, 0)));
+      ASSERT_LT(std::stoi(model()->At(r - 1).number), std::stoi(model()->At(r).number));
     }
   }
 }
 
-// ---- CopyListRow ----
-
-TEST_F(ListSortTest, CopyListRowCopiesTheRowAtItsPosition) {
-  Fill({{{"1", "t1", "c1", "p1", "i1"}, 0, {4, 5, -1, 6, 7}, 2, -9},
-        {{"2", "t2", "c2", "p2", "i2"}, 1, {-1, -1, -1, -1, -1}, 0, 3}});
-  ReportList destination(&window);
-  destination.SetColumns({"a", "b", "c", "d", "e"}, {});
-  destination.SetShowsCheckBoxes(true);
-
-  EXPECT_EQ(CopyListRow(list(), &destination, 1, -1, 5), 0);  // appended
-  EXPECT_EQ(CopyListRow(list(), &destination, 0, 0, 5), 0);   // at the top
-  EXPECT_EQ(CopyListRow(list(), &destination, 1, 9, 5), 2);   // past the end: appended
-  EXPECT_EQ(CopyListRow(list(), &destination, 0, 1, 3), 1);   // only columns 0 to 2
-  const std::vector<RowData> source = Rows();
-  const std::vector<RowData> copied = Rows(&destination);
-  ASSERT_EQ(copied.size(), 4u);
-  EXPECT_EQ(copied[0], source[0]);
-  EXPECT_EQ(copied[2], source[1]);
-  EXPECT_EQ(copied[3], source[1]);
-  RowData partial = source[0];
-  partial.cells[3] = partial.cells[4] = "";
-  partial.images[3] = partial.images[4] = -1;
-  EXPECT_EQ(copied[1], partial);
-
-  // A source row that does not exist adds nothing.
-  EXPECT_EQ(CopyListRow(list(), &destination, 2, -1, 5), -1);
-  EXPECT_EQ(CopyListRow(list(), &destination, -1, -1, 5), -1);
-  EXPECT_EQ(destination.RowCount(), 4);
-}
-
-// Rows carry their cells' bytes, GBK or not, through a sort and a copy.
+// Rows carry their cells' bytes, GBK or not, through a sort.
 TEST_F(ListSortTest, BytesThatAreNotGbkGoWithTheirRows) {
   std::vector<Text> ids;
   for (const NotGbkCell& c : kNotGbkCells) ids.push_back(c.bytes);
   FillColumn(4, ids);
   const std::vector<RowData> before = Rows();
-  ASSERT_TRUE(SortListByColumn(list(), 4, 1, 0));
+  ASSERT_TRUE(SortBlogRows(*model(), 4, 1, 0));
   // Byte by byte: "V1...", "a\x80b", "id\x81", "\x81" "0", "\xA2\xA0", "\xFF".
   EXPECT_EQ(Column(0), (std::vector<Text>{"6", "2", "1", "5", "4", "3"}));
   for (const RowData& row : Rows())
     EXPECT_EQ(row, before[static_cast<std::size_t>(std::stoi(row.cells[0]) - 1)]);
-
-  ReportList destination(&window);
-  destination.SetColumns({"a", "b", "c", "d", "e"}, {});
-  destination.SetShowsCheckBoxes(true);
-  for (int r = 0; r < list()->RowCount(); ++r) CopyListRow(list(), &destination, r, -1, 5);
-  EXPECT_EQ(Rows(&destination), Rows());
 }
 
 // ---- check marks ----
 
 TEST_F(ListSortTest, ClickTogglesTheCurrentRowOnly) {
   FillColumn(1, {"a", "b", "c"});  // marks 1, 0, 1
-  list()->SetCurrentRow(1);
+  view()->SetCurrentRow(1);
   ToggleBlogCheck(window.Blog());
-  EXPECT_EQ(list()->CheckMark(1), 1);
+  EXPECT_EQ(model()->CheckMark(1), 1);
   ToggleBlogCheck(window.Blog());
-  EXPECT_EQ(list()->CheckMark(1), 0);
-  EXPECT_EQ(list()->CheckMark(0), 1);
-  EXPECT_EQ(list()->CheckMark(2), 1);
+  EXPECT_EQ(model()->CheckMark(1), 0);
+  EXPECT_EQ(model()->CheckMark(0), 1);
+  EXPECT_EQ(model()->CheckMark(2), 1);
 
   // No current row: nothing changes.
-  list()->SetCurrentRow(-1);
+  view()->SetCurrentRow(-1);
   ToggleBlogCheck(window.Blog());
-  EXPECT_EQ((std::vector<int>{list()->CheckMark(0), list()->CheckMark(1), list()->CheckMark(2)}),
+  EXPECT_EQ((std::vector<int>{model()->CheckMark(0), model()->CheckMark(1), model()->CheckMark(2)}),
             (std::vector<int>{1, 0, 1}));
 }
 
@@ -400,7 +334,7 @@ TEST_F(ListSortTest, CheckAllAndInvert) {
   FillColumn(1, {"a", "b", "c", "d"});  // 1, 0, 1, 0
   auto marks = [&] {
     std::vector<int> m;
-    for (int r = 0; r < list()->RowCount(); ++r) m.push_back(list()->CheckMark(r));
+    for (int r = 0; r < model()->Count(); ++r) m.push_back(model()->CheckMark(r));
     return m;
   };
   InvertBlogChecks(window.Blog());
@@ -420,7 +354,7 @@ TEST_F(ListSortTest, CheckAllAndInvert) {
   InvertBlogChecks(window.Blog());
   ToggleBlogCheck(window.Blog());
   SortBlogList(window.Blog(), 0);
-  EXPECT_EQ(list()->RowCount(), 0);
+  EXPECT_EQ(model()->Count(), 0);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ class OldEditorPages : public DownloadE2E {
 TEST_F(OldEditorPages, PicturesOfOldTagsAreSavedAndShownFromDisk) {
   std::size_t pictures = 0;
   for (const sample::Article& a : account->articles) pictures += a.pictures.size();
-  EXPECT_EQ(window.pictureList->RowCount(), static_cast<int>(pictures));
+  EXPECT_EQ(window.pictures->Count(), static_cast<int>(pictures));
   for (int i = 0; i < static_cast<int>(account->articles.size()); ++i) {
     const sample::Article& a = account->articles[static_cast<std::size_t>(i)];
     SCOPED_TRACE(ToUtf8(a.title));
@@ -123,9 +123,9 @@ TEST_F(OldEditorPages, DeepPagesKeepEveryWordInTheTextCopyAndTheEpub) {
   }
 
   std::vector<EbookRow> rows;
-  for (int r = 0; r < window.blogList->RowCount(); ++r)
-    rows.push_back({window.blogList->Cell(r, 0), window.blogList->Cell(r, 1),
-                    window.blogList->Cell(r, 2), window.blogList->Cell(r, 3), Text()});
+  for (int r = 0; r < window.blogs->Count(); ++r)
+    rows.push_back({window.blogs->At(r).number, window.blogs->At(r).title,
+                    window.blogs->At(r).category, window.blogs->At(r).pubTime, Text()});
   const EpubOutcome epub = WriteEpubBook(AccountFolder(), rows, account->nickname, account->qq);
   ASSERT_TRUE(epub.written) << epub.reason;
   EXPECT_EQ(epub.pages, 3);

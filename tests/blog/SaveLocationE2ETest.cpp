@@ -58,7 +58,7 @@ TEST_F(SaveLocation, FolderThatCannotBeMadeIsToldWithItsReasonAndNothingIsFetche
     EXPECT_TRUE(told.contains(QString::fromLocal8Bit(std::strerror(c.error))))
         << told.toStdString();
     EXPECT_TRUE(space.RequestLog().empty());
-    EXPECT_EQ(window.pictureList->RowCount(), 0);
+    EXPECT_EQ(window.pictures->Count(), 0);
     EXPECT_EQ(Tree(), before);
   }
 }

@@ -56,7 +56,7 @@ class TextExportInChromium : public ::testing::Test {
   // Downloads every article of the account and exports the text; the account folder.
   QString DownloadAndExport(const char* qq) {
     window.SetQq(QString::fromLatin1(qq));
-    FillBlogRows(window.blogList, *sample::FindAccount(qq));
+    FillBlogRows(window.blogs, *sample::FindAccount(qq));
     DownloadBlogs(window.Blog());
     ExportPlainText(window.Blog());
     return tmp.path() + "/dl" + QString::fromLatin1(qq);

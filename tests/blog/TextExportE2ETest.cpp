@@ -41,7 +41,7 @@ class TextExportE2E : public ::testing::Test {
     ASSERT_NE(account, nullptr);
     window.SetQq(QString::fromLatin1(qq));
     accountFolder = FromQString(tmp.path() + "/dl") + qq;
-    FillBlogRows(window.blogList, *account);
+    FillBlogRows(window.blogs, *account);
     DownloadBlogs(window.Blog());
     desktop.messages.clear();
   }
@@ -90,7 +90,7 @@ TEST_F(TextExportE2E, RefusalsWriteNothing) {
       {"20001", "", QStringLiteral("请先输入QQ号码并选择保存位置")},
       {"20001", tmp.path() + "/dl", QStringLiteral("请先下载日志后再转换！")},
   };
-  FillBlogRows(window.blogList, *sample::FindAccount("20001"));
+  FillBlogRows(window.blogs, *sample::FindAccount("20001"));
   for (const Case& c : cases) {
     window.SetQq(c.qq);
     window.SetSaveRoot(c.root);
@@ -104,8 +104,8 @@ TEST_F(TextExportE2E, RefusalsWriteNothing) {
 TEST_F(TextExportE2E, EveryRowCheckedOrNotGetsTheVisibleTextOfItsOwnPage) {
   Download("20001");
   // Marks play no part, nor does the order: uncheck some rows and sort the list.
-  window.blogList->SetCheckMark(0, 0);
-  window.blogList->SetCheckMark(5, 0);
+  window.blogs->SetCheckMark(0, 0);
+  window.blogs->SetCheckMark(5, 0);
   SortBlogList(window.Blog(), 3);
   Export();
   EXPECT_EQ(desktop.messages, QStringList{kDone});
@@ -137,8 +137,8 @@ TEST_F(TextExportE2E, RowsWithoutAPageWriteNoTextAndAreCounted) {
   ASSERT_TRUE(files::DeleteFile(accountFolder + G("\\随笔\\读书笔记2.html")));
   // 无题 and 春游 have no category now: their pages stay where they were saved, and so do their
   // texts; a page of the same name in the account folder is no row's.
-  window.blogList->SetCell(6, 2, "");
-  window.blogList->SetCell(0, 2, "");
+  SetBlogCell(window.blogs, 6, 2, "");
+  SetBlogCell(window.blogs, 0, 2, "");
   ASSERT_TRUE(
       files::CopyFile(accountFolder + G("\\生活\\春游1.html"), accountFolder + G("\\春游1.html")));
   Export();
@@ -195,13 +195,6 @@ TEST_F(TextExportE2E, EmptyListMakesOnlyTheTxtFolder) {
   EXPECT_EQ(desktop.messages, QStringList{kDone});
   EXPECT_TRUE(fs::is_directory(fs::path(tmp.path().toStdString()) / "dl20001" / "txt"));
   EXPECT_TRUE(FilesUnder(tmp.path()).empty());
-}
-
-TEST(ReadBrowserText, ReadsTheBoxItIsGiven) {
-  TestMainWindow window;
-  window.browser->setHtml(QStringLiteral("<p>盒子</p>"));
-  EXPECT_EQ(ReadBrowserText(&window, window.browser), ToGbk("盒子"));
-  EXPECT_EQ(ReadBrowserText(&window, nullptr), ToGbk("盒子"));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// A job's waits keep the window painted, but user input reaches nothing while a download runs
-// (a click there could start a second job over the first), except the job's stop button.
+// While a download runs the window answers its user, except the controls that would start a
+// second job over the first: those are disabled until the job has ended.
 #include <qpa/qwindowsysteminterface.h>
 #include <QCoreApplication>
 #include <QPushButton>
@@ -24,36 +24,43 @@ class UserInputDuringJob : public DownloadE2E {
   }
 };
 
-TEST_F(UserInputDuringJob, ClickDuringADownloadIsNeverHandled) {
-  auto* button = new QPushButton(QStringLiteral("下载日志"), &window);
-  button->setGeometry(10, 10, 80, 24);
-  window.resize(400, 300);
+TEST_F(UserInputDuringJob, AClickOnAStarterIsRefusedAndOtherClicksAreHandled) {
+  auto* start = window.findChild<QPushButton*>(QStringLiteral("下载"));
+  ASSERT_NE(start, nullptr);
+  auto* other = new QPushButton(QStringLiteral("别的按钮"), &window);
+  other->setGeometry(10, 10, 80, 24);
   window.show();
   for (int i = 0; i < 100 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
     QCoreApplication::processEvents();
   QCoreApplication::processEvents();
 
   bool jobRunning = false;
-  int clicks = 0, clicksDuringJob = 0;
-  QObject::connect(button, &QPushButton::clicked, [&] {
-    ++clicks;
-    if (jobRunning) ++clicksDuringJob;
+  int starts = 0, others = 0, othersDuringJob = 0;
+  QObject::connect(start, &QPushButton::clicked, [&] { ++starts; });
+  QObject::connect(other, &QPushButton::clicked, [&] {
+    ++others;
+    if (jobRunning) ++othersDuringJob;
   });
 
-  // Every answer takes a while, so the job waits (and paints) for each of them.
+  // Every answer takes a while, so the clicks arrive while the job runs.
   space.SetLatencyMs(50);
   UseAccount("20001");
   SaveUnder(QStringLiteral("dl"));
-  QueueClick(button);
+  QueueClick(start);
+  QueueClick(other);
   jobRunning = true;
   Download();
   jobRunning = false;
   EXPECT_EQ(desktop.messages, (QStringList{kConfirmDownload, kDownloadDone}));
-  EXPECT_EQ(clicksDuringJob, 0);
+  // The button that would start a second job is disabled while the first runs; the rest of the
+  // window answers.
+  EXPECT_EQ(starts, 0);
+  EXPECT_EQ(othersDuringJob, 1);
 
-  // Nor afterwards: a click the job swallowed does not start anything once it is over.
+  // Nor afterwards: the refused click does not start anything once the job is over.
   for (int i = 0; i < 100; ++i) QCoreApplication::processEvents();
-  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(starts, 0);
+  EXPECT_EQ(others, 1);
 }
 
 }  // namespace

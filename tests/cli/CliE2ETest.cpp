@@ -21,6 +21,7 @@
 #include <string>
 
 #include "album/AlbumHandlers.h"
+#include "blog/BlogHandlers.h"
 #include "jobs/AccountLock.h"
 #include "jobs/Catalogue.h"
 #include "net/ServiceHosts.h"
@@ -31,6 +32,7 @@
 #include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
 #include "support/TestOverride.h"
+#include "video/VideoHandlers.h"
 #include "tools/SampleSpace.h"
 
 namespace {
@@ -175,6 +177,64 @@ TEST_F(CliE2E, PhotosAreTheWindowsAndASecondRunFetchesNoPhoto) {
   ExpectArchiveConsistent(cli);
 }
 
+// All five jobs of 20001: the files of the window's jobs (the e-books made from the same pages;
+// they carry the time they were made), and a second run asks for no picture, photo or video.
+TEST_F(CliE2E, AllFiveJobsGiveTheWindowsFilesAndASecondRunFetchesNoFile) {
+  fs::create_directory((root + "/cli").toStdString());
+  const Ran first = Run({"20001", root + "/cli"});
+  ASSERT_EQ(first.exitCode, 0) << first.err.toStdString() << first.out.toStdString();
+  for (const char* title : {"[日志列表]", "[日志下载]", "[文本]", "[电子书]", "[相册列表]",
+                            "[相片下载]", "[视频列表]", "[视频下载]"})
+    EXPECT_TRUE(first.out.contains(QString::fromUtf8(title))) << title << first.out.toStdString();
+  const fs::path cli = Folder("cli", "20001");
+  ExpectArchiveConsistent(cli);
+
+  const fs::path window = Folder("win", "20001");
+  {
+    TestOverride<ServiceHosts> hosts(LocalServiceHosts(space.BaseUrl()));
+    TestDesktop desktop;
+    TestMainWindow w;
+    fs::create_directory((root + "/win").toStdString());
+    w.SetQq("20001");
+    w.SetSaveRoot(root + "/win/");
+    ListBlogs(w.Blog());
+    DownloadBlogs(w.Blog());
+    ExportPlainText(w.Blog());
+    BuildChmEbook(w.Blog());
+    ListAlbums(w.Albums());
+    DownloadPhotos(w.Albums());
+  }
+  const auto cliFiles = Contents(cli);
+  auto windowFiles = Contents(window);
+  // The window saves a video by playing it in the video window; the command line fetches it.
+  std::set<std::string> videos;
+  for (const auto& [file, bytes] : cliFiles)
+    if (file.starts_with("视频/")) videos.insert(file);
+  EXPECT_EQ(videos, (std::set<std::string>{"视频/海边的一天.mp4", "视频/山里的夏天.mp4",
+                                           "视频/山里的夏天 (2).flv", "视频/无题.mp4"}));
+  std::set<std::string> cliNames, windowNames;
+  for (const auto& [file, bytes] : cliFiles)
+    if (!videos.count(file) && file != "SHA256SUMS") cliNames.insert(file);
+  for (const auto& [file, bytes] : windowFiles)
+    if (file != "SHA256SUMS") windowNames.insert(file);
+  EXPECT_EQ(cliNames, windowNames);
+  for (const std::string& file : windowNames) {
+    if (!cliFiles.count(file) || file.ends_with(".chm") || file.ends_with(".epub")) continue;
+    EXPECT_TRUE(cliFiles.at(file) == windowFiles.at(file)) << file;
+    // The files of the service carry its times; the two index pages the time they were written.
+    if (file != "目录.html" && file != "相册目录.html")
+      EXPECT_EQ(fs::last_write_time(cli / file), fs::last_write_time(window / file)) << file;
+  }
+
+  space.ClearLog();
+  const Ran again = Run({"20001", root + "/cli"});
+  EXPECT_EQ(again.exitCode, 0) << again.err.toStdString() << again.out.toStdString();
+  for (const char* files : {"/pic/", "/photo/", "/video/"})
+    EXPECT_EQ(space.CountRequests(files), 0u) << files;
+  EXPECT_GT(space.CountRequests("/cgi-bin/blognew/blog_output_data"), 0u) << "pages are fetched";
+  ExpectArchiveConsistent(cli);
+}
+
 TEST_F(CliE2E, VideosAreSavedOnceUnderTheirTitles) {
   const Ran first = Run({"--videos", "20001", root});
   ASSERT_EQ(first.exitCode, 0) << first.err.toStdString() << first.out.toStdString();
@@ -221,7 +281,7 @@ TEST_F(CliE2E, BadInputIsOneLineAndExitTwo) {
 }
 
 TEST_F(CliE2E, AClosedSpaceExitsThree) {
-  const Ran ran = Run({"--photos", "--videos", "20000", root});
+  const Ran ran = Run({"20000", root});
   EXPECT_EQ(ran.exitCode, 3) << ran.err.toStdString() << ran.out.toStdString();
   EXPECT_TRUE(ran.out.contains(QStringLiteral("没有可备份的内容"))) << ran.out.toStdString();
 }

@@ -83,7 +83,7 @@ TEST_F(ArchiveE2E, Sha256sumPassesAfterEveryJobAndAfterASecondRun) {
   ASSERT_EQ(twoVideos.videos.size(), 2u);
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE(run);
-    FillBlogRows(window.blogList, *account);
+    FillBlogRows(window.blogs, *account);
     struct Step {
       const char* name;
       std::function<void()> job;
@@ -123,12 +123,12 @@ TEST_F(ArchiveE2E, Sha256sumPassesAfterEveryJobAndAfterASecondRun) {
 // local time), whatever the catalogue's cut left after it; a row whose time cannot be read keeps
 // the time of saving.
 TEST_F(ArchiveE2E, PagesPicturesAndTextsCarryTheirArticlesTime) {
-  FillBlogRows(window.blogList, *account);
+  FillBlogRows(window.blogs, *account);
   // The catalogue's cut leaves the byte that follows the value.
-  for (int row = 0; row < window.blogList->RowCount(); ++row)
-    window.blogList->SetCell(row, 3, window.blogList->Cell(row, 3) + " ");
+  for (int row = 0; row < window.blogs->Count(); ++row)
+    SetBlogCell(window.blogs, row, 3, window.blogs->At(row).pubTime + " ");
   const int unreadable = 1;  // 读书笔记: no pictures
-  window.blogList->SetCell(unreadable, 3, ToGbk("去年春天"));
+  SetBlogCell(window.blogs, unreadable, 3, ToGbk("去年春天"));
   const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
   DownloadBlogs(window.Blog());
   ExportPlainText(window.Blog());

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
       ListAlbums(window.Albums());
       DownloadPhotos(window.Albums());
     } else {
-      FillBlogRows(window.blogList, *account);
+      FillBlogRows(window.blogs, *account);
       DownloadBlogs(window.Blog());
     }
     for (const QString& message : desktop.messages)

@@ -170,7 +170,7 @@ TEST_F(StopJobs, PhotoDownloadStoppedKeepsWholePhotosOnlyAndGoesOnWhenPressedAga
 // index lists exactly the pages that were saved, and every link of it reaches its page.
 TEST_F(StopJobs, BlogDownloadStoppedWritesTheIndexOfTheSavedPages) {
   UseAccount("20300");
-  FillBlogRows(window.blogList, *account);
+  FillBlogRows(window.blogs, *account);
   space.SetLatencyMs(20);
   StopWhen stop(Bar(),
                 [this] { return space.CountRequests("/cgi-bin/blognew/blog_output_data") >= 20; });
@@ -218,7 +218,7 @@ TEST_F(StopJobs, BlogDownloadStoppedWritesTheIndexOfTheSavedPages) {
 // folder and no project file is left.
 TEST_F(StopJobs, EbookStoppedLeavesNoBookAndNoStagingFolder) {
   UseAccount("20001");
-  FillBlogRows(window.blogList, *account);
+  FillBlogRows(window.blogs, *account);
   DownloadBlogs(window.Blog());
   const std::set<std::string> before = Files();
   desktop.messages.clear();
@@ -246,7 +246,7 @@ TEST_F(StopJobs, EbookStoppedLeavesNoBookAndNoStagingFolder) {
 
 TEST_F(StopJobs, TextExportStoppedSaysHowManyTextsWereWritten) {
   UseAccount("20300");
-  FillBlogRows(window.blogList, *account);
+  FillBlogRows(window.blogs, *account);
   DownloadBlogs(window.Blog());
   desktop.messages.clear();
   int shown = 0;

@@ -8,6 +8,8 @@ TestMainWindow::TestMainWindow()
       statusBar(Controls().statusBar),
       blogList(Blog().blogList),
       pictureList(Blog().pictureList),
+      blogs(Blog().blogs),
+      pictures(Blog().pictures),
       albumList(Albums().albumList),
       photoList(Albums().photoList),
       albums(Albums().albums),
@@ -15,8 +17,7 @@ TestMainWindow::TestMainWindow()
       videoList(Videos().videoList),
       titleList(Videos().titleList),
       videos(Videos().videos),
-      titles(Videos().titles),
-      browser(Blog().browserBox) {
+      titles(Videos().titles) {
   Runner().SetRunsToEnd(true);
 }
 

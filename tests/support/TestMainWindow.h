@@ -6,13 +6,12 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QString>
-#include <QTextBrowser>
 
 #include "album/AlbumModels.h"
 #include "app/MainWindow.h"
+#include "blog/BlogModels.h"
 #include "video/VideoModels.h"
 #include "widgets/QtText.h"
-#include "widgets/ReportList.h"
 #include "widgets/ReportView.h"
 
 class TestMainWindow : public MainWindow {
@@ -25,8 +24,10 @@ class TestMainWindow : public MainWindow {
   QLineEdit* qqBox;
   QLineEdit* saveRootBox;
   QStatusBar* statusBar;
-  ReportList* blogList;
-  ReportList* pictureList;
+  ReportView* blogList;
+  ReportView* pictureList;
+  BlogModel* blogs;            // what blogList shows
+  BlogPictureModel* pictures;  // what pictureList shows
   ReportView* albumList;
   ReportView* photoList;
   AlbumModel* albums;  // what albumList shows
@@ -35,5 +36,4 @@ class TestMainWindow : public MainWindow {
   ReportView* titleList;
   VideoModel* videos;  // what videoList shows
   TitleModel* titles;  // what titleList shows
-  QTextBrowser* browser;  // hidden, as in the main window
 };

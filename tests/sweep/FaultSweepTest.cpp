@@ -206,7 +206,7 @@ class FaultSweep : public ::testing::TestWithParam<std::tuple<Job, Hit>> {
         break;
       case Job::BuildEbook:
         if (clean) FillAndDownload();
-        FillBlogRows(window.blogList, *account);
+        FillBlogRows(window.blogs, *account);
         desktop.messages.clear();
         BuildChmEbook(window.Blog());
         break;
@@ -231,7 +231,7 @@ class FaultSweep : public ::testing::TestWithParam<std::tuple<Job, Hit>> {
   }
 
   void FillAndDownload() {
-    FillBlogRows(window.blogList, *account);
+    FillBlogRows(window.blogs, *account);
     DownloadBlogs(window.Blog());
   }
 

@@ -52,6 +52,8 @@ void AlbumListJob::Work() {
       photos_ += static_cast<long long>(photos.size());
       emit PhotosListed(photos);
     });
+  AddSaved(albums_);
+  if (Failed() > 0) AddFailure("相册列表", FirstFailure());
   Conclude(photos_, ListedAlbums(albums_, photos_),
            albums_ == 0 ? Gbk(NoAlbumMessage()) : QString(),
            albums_ == 0 ? Gbk(NoAlbumMessage()) : Gbk(AlbumCountMessage(albums_, photos_)));
@@ -182,6 +184,10 @@ void PhotoDownloadJob::Work() {
         emit RowReached(static_cast<int>(row));
         outcomes[row] = outcome;
         if (outcome.status == DownloadStatus::Saved) AddBytes(outcome.received);
+        if (!outcome.Ok() && outcome.status != DownloadStatus::Stopped)
+          AddFailure(ToUtf8(rows_[row].album + "\\" + rows_[row].name + rows_[row].number +
+                            Text(kExtension)),
+                     outcome.reason);
         // Numbered, unless the file at the first-run name proved to be this very photo.
         if (outcome.status == DownloadStatus::Saved && !firstRunName[row].empty() &&
             outcome.savedPath != firstRunName[row] && renamedSaved++ == 0)
@@ -189,6 +195,7 @@ void PhotoDownloadJob::Work() {
       },
       [&](int ended, int count) { Report(ended, count); });
   const bool stopped = Stopped();
+  AddSaved(tally.Saved() + tally.AlreadyThere());
 
   // The gallery shows every row's file that lies on disk, saved now or kept from before, before
   // the message tells the end.

@@ -8,6 +8,7 @@
 
 #include "album/AlbumCatalogue.h"
 #include "jobs/Job.h"
+#include "jobs/JobResults.h"
 #include "jobs/ListingJob.h"
 #include "text/Text.h"
 
@@ -16,8 +17,9 @@ Q_DECLARE_METATYPE(std::vector<PhotoRow>)
 
 // Every album of the account and then the photos of each, the photo lists asked for several at a
 // time and taken in album order, so the rows come out as one request after the other would give
-// them. Ends with the listing's message: the numbers of albums and photos.
-class AlbumListJob : public ListingJob {
+// them. Ends with the listing's message: the numbers of albums and photos. Saved() is the number of
+// albums.
+class AlbumListJob : public ListingJob, public JobResults {
   Q_OBJECT
 
  public:
@@ -69,8 +71,8 @@ class AlbumPhotosJob : public ListingJob {
 
 // Every listed photo saved as AccountFolder\album\name+number.jpg through the account's catalogue
 // (album/PhotoDownload.cpp tells what a re-run keeps), then 相册目录.html. Ends with the message
-// of the download.
-class PhotoDownloadJob : public Job {
+// of the download. Saved() is the number of photos saved now or kept from before.
+class PhotoDownloadJob : public Job, public JobResults {
   Q_OBJECT
 
  public:

@@ -323,6 +323,18 @@ int SampleSpace::Start(int port) {
   server->set_keep_alive_timeout(5);
   server->set_keep_alive_max_count(100000);
   server->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+    // A proxy's request names the whole address ("GET http://b.qzone.qq.com/cgi-bin/..."): it
+    // is answered, and logged, as its path, so that a program whose proxy is this server reaches
+    // the sample space under the real service hosts.
+    if (req.target.starts_with("http://")) {
+      const std::size_t path = req.target.find('/', 7);
+      httplib::Request local = req;
+      local.target = path == std::string::npos ? "/" : req.target.substr(path);
+      const std::size_t pathStart = req.path.find('/', 7);
+      local.path = pathStart == std::string::npos ? "/" : req.path.substr(pathStart);
+      impl_->Handle(local, res);
+      return;
+    }
     impl_->Handle(req, res);
   });
   int bound = -1;

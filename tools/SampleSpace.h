@@ -1,7 +1,11 @@
 #pragma once
 // The sample space: a small HTTP server on 127.0.0.1 that answers the requests the program makes
 // of the QQ Zone web services, in GBK, for a fixed set of generated accounts. Tests start it
-// in-process, the demo and the benchmarks run it as the qzone-sample-space process.
+// in-process, the demo and the benchmarks run it as the qzone-sample-space process. It also
+// answers as a proxy would: a request for a whole address ("GET http://b.qzone.qq.com/...") gets
+// the answer to its path, so a program run with http_proxy=http://127.0.0.1:PORT reaches the
+// sample space under the real service hosts (the answers' own addresses name 127.0.0.1, which is
+// never reached through a proxy).
 //
 // The accounts are a public data model, so a test can work out what the program should produce.
 // Texts in the model are GBK exactly as they appear in the answers. File addresses are kept as

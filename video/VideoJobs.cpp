@@ -74,6 +74,8 @@ void VideoListJob::Work() {
     });
   }
   videos_ = running - 1;
+  AddSaved(static_cast<int>(titles.size()));
+  if (Failed() > 0) AddFailure("视频列表", FirstFailure());
 
   if (StoppedEarly())
     SetMessage(ListingStoppedMessage(QStringLiteral("视频"),

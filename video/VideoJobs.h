@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "jobs/Job.h"
+#include "jobs/JobResults.h"
 #include "jobs/ListingJob.h"
 #include "text/Text.h"
 #include "video/VideoDiscovery.h"
@@ -19,8 +20,8 @@ Q_DECLARE_METATYPE(std::vector<VideoRow>)
 // it (a service that answers the same entries whatever the offset) or the page cap is reached;
 // then every listed article, asked for several at a time and taken in row order, so that the
 // players are numbered over all of them as one request after the other would number them. Ends
-// with the listing's message: the number of videos.
-class VideoListJob : public ListingJob {
+// with the listing's message: the number of videos. Saved() is the number of titles listed.
+class VideoListJob : public ListingJob, public JobResults {
   Q_OBJECT
 
  public:

@@ -9,6 +9,10 @@
 #include "net/Engine.h"
 
 JobRunner::JobRunner(QWidget* window, QStatusBar* bar) : window_(window), bar_(bar) {
+  ticker_.setInterval(500);
+  connect(&ticker_, &QTimer::timeout, this, [this] {
+    if (job_) Show(job_->Progress());
+  });
   if (bar_) {
     progress_ = new QProgressBar(bar_);
     progress_->setObjectName(QStringLiteral("jobProgress"));
@@ -60,6 +64,7 @@ bool JobRunner::Run(std::unique_ptr<Job> job, std::function<void(Job&)> ended) {
     stop_->show();
   }
   job_->Start();
+  if (bar_) ticker_.start();
   if (runsToEnd_) {
     QEventLoop loop;
     connect(this, &JobRunner::Idle, &loop, &QEventLoop::quit);
@@ -101,6 +106,7 @@ void JobRunner::Finish() {
   if (!job_) return;
   std::unique_ptr<Job> job = std::move(job_);
   std::function<void(Job&)> ended = std::move(ended_);
+  ticker_.stop();
   // A stopped job leaves no connection open.
   if (job->Stopped()) Downloads().CloseConnections();
   if (bar_) {

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -63,5 +64,8 @@ class JobRunner : public QObject {
   std::unique_ptr<Job> job_;
   std::function<void(Job&)> ended_;
   ProgressRate rate_;
+  // Samples the running job between its reports, so the rate and the time left stay live while a
+  // large file arrives.
+  QTimer ticker_;
   bool runsToEnd_ = false;
 };

@@ -16,6 +16,7 @@
 
 #include <sqlite3.h>
 
+#include "jobs/AccountLock.h"
 #include "jobs/Catalogue.h"
 #include "platform/Gbk.h"
 #include "text/ArchiveText.h"
@@ -46,15 +47,16 @@ inline std::set<std::string> ListedInChecksums(const std::filesystem::path& fold
   return listed;
 }
 
-// Every regular file below the folder but the catalogue and SHA256SUMS themselves.
+// Every regular file below the folder but the catalogue, SHA256SUMS and the folder's lock.
 inline std::set<std::string> ArchivedFilesBelow(const std::filesystem::path& folder) {
   namespace fs = std::filesystem;
   const std::string catalogue = ToUtf8(CatalogueName());
+  const std::string lock = ToUtf8(AccountLockName());
   std::set<std::string> found;
   for (const auto& e : fs::recursive_directory_iterator(folder)) {
     if (!e.is_regular_file()) continue;
     const std::string path = fs::relative(e.path(), folder).string();
-    if (path != "SHA256SUMS" && !path.starts_with(catalogue)) found.insert(path);
+    if (path != "SHA256SUMS" && path != lock && !path.starts_with(catalogue)) found.insert(path);
   }
   return found;
 }

@@ -71,6 +71,8 @@ void DownloadBlogs(const BlogControls& c) {
   if (c.main.runner->Busy()) return;
   const std::optional<Text> accountFolder = ConfirmedAccountFolder(c.main);
   if (!accountFolder) return;
+  const std::shared_ptr<FileLock> hold = HoldAccountFolder(c.main.window, *accountFolder);
+  if (!hold) return;
   c.pictures->Clear();
   // Every row goes, with its mark: the checked rows are saved, and all of them name the pages.
   auto job = std::make_unique<BlogDownloadJob>(QqNumberOf(c.main), *accountFolder, c.blogs->Rows(),
@@ -81,7 +83,7 @@ void DownloadBlogs(const BlogControls& c) {
                    [c](const std::vector<BlogPictureRow>& rows) { c.pictures->Append(rows); });
   QObject::connect(job.get(), &BlogDownloadJob::PictureReached, c.pictureList,
                    [c](int row) { c.pictureList->SetCurrentRow(row); });
-  c.main.runner->Run(std::move(job), [c](Job& ended) { TellEnd(c, ended); });
+  c.main.runner->Run(std::move(job), [c, hold](Job& ended) { TellEnd(c, ended); });
 }
 
 void ExportPlainText(const BlogControls& c) {
@@ -89,10 +91,12 @@ void ExportPlainText(const BlogControls& c) {
   const std::optional<Text> accountFolder =
       ExistingAccountFolder(c.main, QStringLiteral("请先下载日志后再转换！"));
   if (!accountFolder) return;
+  const std::shared_ptr<FileLock> hold = HoldAccountFolder(c.main.window, *accountFolder);
+  if (!hold) return;
   auto job = std::make_unique<TextExportJob>(*accountFolder, c.blogs->Rows());
   QObject::connect(job.get(), &TextExportJob::RowReached, c.blogList,
                    [c](int row) { c.blogList->SetCurrentRow(row); });
-  c.main.runner->Run(std::move(job), [c](Job& ended) { TellEnd(c, ended); });
+  c.main.runner->Run(std::move(job), [c, hold](Job& ended) { TellEnd(c, ended); });
 }
 
 void BuildChmEbook(const BlogControls& c) {
@@ -100,8 +104,10 @@ void BuildChmEbook(const BlogControls& c) {
   const std::optional<Text> accountFolder =
       ExistingAccountFolder(c.main, QStringLiteral("请先下载日志后再生成电子书！"));
   if (!accountFolder) return;
+  const std::shared_ptr<FileLock> hold = HoldAccountFolder(c.main.window, *accountFolder);
+  if (!hold) return;
   auto job = std::make_unique<EbookJob>(QqNumberOf(c.main), *accountFolder, c.blogs->Rows());
-  c.main.runner->Run(std::move(job), [c](Job& ended) {
+  c.main.runner->Run(std::move(job), [c, hold](Job& ended) {
     // The book's contents and index follow the list ordered by category and then by publish
     // time; the list is left in that order, as those header clicks would leave it.
     if (static_cast<const EbookJob&>(ended).Sorted()) {

@@ -38,10 +38,3 @@ AccountFolderOutcome PrepareAccountFolder(const std::string& folder, const std::
   return outcome;
 }
 
-std::string LockRefusal(const std::string& shownFolder, const FileLock& lock) {
-  if (lock.HeldByOther())
-    return "账号目录 " + shownFolder + " 正由另一个进程（进程号 " +
-           (lock.HolderPid() > 0 ? std::to_string(lock.HolderPid()) : std::string("未知")) +
-           "）写入，请等它结束后再运行";
-  return "无法锁定账号目录 " + shownFolder + "：" + files::SystemErrorText(lock.Error());
-}

@@ -19,5 +19,3 @@ struct AccountFolderOutcome {
 // folder: FOLDER as given (UTF-8, relative to the current folder or absolute); qq: digits.
 AccountFolderOutcome PrepareAccountFolder(const std::string& folder, const std::string& qq);
 
-// "账号目录 /x/20001 正由另一个 qzone-backup 进程（进程号 1234）使用，请等它结束后再运行"
-std::string LockRefusal(const std::string& shownFolder, const FileLock& lock);

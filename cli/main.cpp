@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   }
   const std::unique_ptr<FileLock> lock = LockAccountFolder(folder.folder);
   if (!lock->Held()) {
-    std::fprintf(stderr, "qzone-backup: %s\n", LockRefusal(folder.shown, *lock).c_str());
+    std::fprintf(stderr, "qzone-backup: %s\n", AccountLockRefusal(folder.shown, *lock).c_str());
     return kBadUsage;
   }
 

@@ -4,6 +4,7 @@
 // catalogue, let go when the holder ends however it ends: a crash leaves no stale lock.
 
 #include <memory>
+#include <string>
 
 #include "platform/FileLock.h"
 #include "text/Text.h"
@@ -14,3 +15,7 @@ Text AccountLockPath(const Text& accountFolder);
 
 // Takes the lock of an existing account folder without waiting; see FileLock for a refusal.
 std::unique_ptr<FileLock> LockAccountFolder(const Text& accountFolder);
+
+// Why the lock of the folder shown as shownFolder (UTF-8) was not taken, in one line (UTF-8):
+// the process that holds it, or the system's reason.
+std::string AccountLockRefusal(const std::string& shownFolder, const FileLock& lock);

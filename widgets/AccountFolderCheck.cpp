@@ -3,6 +3,8 @@
 #include <cerrno>
 
 #include "widgets/MainWindowInputs.h"
+#include "jobs/AccountLock.h"
+#include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
 #include "widgets/DesktopEffects.h"
@@ -60,6 +62,14 @@ std::optional<Text> ExactAccountFolder(const WindowControls& c) {
     return std::nullopt;
   }
   return AccountFolder(*saveRoot, *qq);
+}
+
+std::shared_ptr<FileLock> HoldAccountFolder(QWidget* parent, const Text& accountFolder) {
+  std::shared_ptr<FileLock> lock = LockAccountFolder(accountFolder);
+  if (lock->Held()) return lock;
+  const std::string shown = ToQString(accountFolder).toStdString();
+  Desktop().ShowMessage(parent, QString::fromStdString(AccountLockRefusal(shown, *lock)));
+  return nullptr;
 }
 
 bool EnsureAccountFolder(QWidget* parent, const Text& accountFolder) {

@@ -7,6 +7,7 @@
 //   const auto folder = ExactAccountFolder(controls);
 //   if (!folder || !EnsureAccountFolder(controls.window, *folder)) return;
 
+#include <memory>
 #include <optional>
 
 #include <QString>
@@ -14,6 +15,7 @@
 #include "widgets/WindowControls.h"
 #include "text/Text.h"
 
+class FileLock;
 class QWidget;
 
 // False, after "请先输入QQ号码并选择保存位置", when the save location or the QQ number box is
@@ -37,6 +39,11 @@ std::optional<Text> ExactAccountFolder(const WindowControls& c);
 // or exists and cannot be written into: a message that names the folder and the system's reason,
 // and false.
 bool EnsureAccountFolder(QWidget* parent, const Text& accountFolder);
+
+// The account folder's lock (jobs/AccountLock.h) for a job that writes the folder, held for as
+// long as the caller keeps it: the job's end lets it go. Nothing, after a message that names the
+// process holding it, when another process (a scheduled qzone-backup) writes the folder now.
+std::shared_ptr<FileLock> HoldAccountFolder(QWidget* parent, const Text& accountFolder);
 
 // The message texts, for tests.
 QString UnholdableInputMessage();

@@ -503,7 +503,7 @@ TEST_F(PhotoDownloadE2E, SecondPressFetchesOnlyWhatIsMissing) {
   Download();
   EXPECT_EQ(desktop.messages.value(1),
             QStringLiteral("下载完成\n其中 2 张相片未能保存，最常见的原因：HTTP 404"));
-  EXPECT_EQ(FilesUnder(tmp.path()).size(), 58u);  // with the gallery, the record and SHA256SUMS
+  EXPECT_EQ(FilesUnder(tmp.path()).size(), 59u);  // and the gallery, record, sums and lock
 
   space.ClearFaults();
   Download();

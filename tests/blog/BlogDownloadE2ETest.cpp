@@ -412,7 +412,7 @@ TEST_F(BlogDownloadE2E, PictureCutMidBodyLeavesNoBrokenFileAndIsCounted) {
   EXPECT_EQ(space.CountRequests(cut), 0u);
   EXPECT_EQ(Read(gif), sample::FileBytes(cut));
   EXPECT_EQ(Read(page)->find(space.Url(cut)), std::string::npos);
-  EXPECT_EQ(FilesOnDisk().size(), 6u);  // no temporary left behind
+  EXPECT_EQ(FilesOnDisk().size(), 7u);  // no temporary left behind (the lock is the seventh)
 }
 
 // An answer without the article is no page: nothing is written (a page saved by an earlier

@@ -8,6 +8,7 @@
 
 #include "blog/BlogHandlers.h"
 #include "blog/TextExport.h"
+#include "jobs/AccountLock.h"
 #include "net/ServiceHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
@@ -194,7 +195,8 @@ TEST_F(TextExportE2E, EmptyListMakesOnlyTheTxtFolder) {
   Export();
   EXPECT_EQ(desktop.messages, QStringList{kDone});
   EXPECT_TRUE(fs::is_directory(fs::path(tmp.path().toStdString()) / "dl20001" / "txt"));
-  EXPECT_TRUE(FilesUnder(tmp.path()).empty());
+  // Nothing but the folder's lock, which the export held while it ran.
+  EXPECT_EQ(FilesUnder(tmp.path()), (std::set<std::string>{"dl20001/" + ToUtf8(AccountLockName())}));
 }
 
 }  // namespace

@@ -239,7 +239,7 @@ TEST_F(AccountFolder, ItsLockRefusesASecondHolderAndNamesTheFirst) {
   EXPECT_FALSE(second->Held());
   EXPECT_TRUE(second->HeldByOther());
   EXPECT_EQ(second->HolderPid(), ::getpid());
-  const std::string refusal = LockRefusal("/b/20001", *second);
+  const std::string refusal = AccountLockRefusal("/b/20001", *second);
   EXPECT_NE(refusal.find("进程号 " + std::to_string(::getpid())), std::string::npos) << refusal;
   first.reset();
   EXPECT_TRUE(LockAccountFolder(folder)->Held()) << "let go with its holder";

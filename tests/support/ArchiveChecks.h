@@ -124,11 +124,12 @@ inline void ExpectArchiveConsistent(const std::filesystem::path& folder) {
   EXPECT_EQ(catalogued, listed);
 }
 
-// `files` (paths below some folder) with the catalogue and SHA256SUMS that every job that writes
-// leaves in the account folder, `accountPrefix` ("dl20001/") from that folder.
+// `files` (paths below some folder) with the catalogue, SHA256SUMS and the lock that every job that
+// writes leaves in the account folder, `accountPrefix` ("dl20001/") from that folder.
 inline std::set<std::string> WithRecord(std::set<std::string> files,
                                         const std::string& accountPrefix) {
   files.insert(accountPrefix + "SHA256SUMS");
   files.insert(accountPrefix + ToUtf8(CatalogueName()));
+  files.insert(accountPrefix + ToUtf8(AccountLockName()));  // the window's jobs lock the folder
   return files;
 }

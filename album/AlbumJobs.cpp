@@ -84,21 +84,6 @@ namespace {
 
 constexpr std::string_view kExtension = ".jpg";
 
-// A row that is not fetched at all, told like the engine's own refusals.
-DownloadOutcome NotFetched(const char* reasonUtf8) {
-  DownloadOutcome outcome;
-  outcome.status = DownloadStatus::RefusedPath;
-  outcome.reason = reasonUtf8;
-  return outcome;
-}
-
-DownloadOutcome Kept(const Text& path) {
-  DownloadOutcome kept;
-  kept.status = DownloadStatus::AlreadyThere;
-  kept.savedPath = path;
-  return kept;
-}
-
 DownloadOutcome NotSubmitted() {
   DownloadOutcome stopped;
   stopped.status = DownloadStatus::Stopped;
@@ -131,7 +116,7 @@ void PhotoDownloadJob::Work() {
     const std::optional<Text> path =
         PhotoFilePath(accountFolder_, photo.album, photo.name, photo.number);
     if (!path) {
-      ready[row] = NotFetched("相册名或相片名不能用作文件名");
+      ready[row] = DownloadOutcome::Refused("相册名或相片名不能用作文件名");
       continue;
     }
     wanted.push_back({photo.address, kinds::kPhoto, photo.album,
@@ -150,7 +135,7 @@ void PhotoDownloadJob::Work() {
     const std::size_t row = wantedRow[i];
     const PlannedFile& plan = plans[i];
     if (plan.keep) {
-      ready[row] = Kept(plan.path);
+      ready[row] = DownloadOutcome::Kept(plan.path);
       continue;
     }
     if (plan.renamed) firstRunName[row] = wanted[i].base + Text(kExtension);

@@ -248,18 +248,13 @@ void DownloadBlogPages(BlogDownloadRun& job) {
     for (int k = job.PictureCount - matches; k < job.PictureCount; ++k) {
       BlogPictureJob& picture = job.pictures[static_cast<std::size_t>(k)];
       if (!writes || picture.wantedStem.empty()) {
-        DownloadOutcome refused;
-        refused.status = DownloadStatus::RefusedPath;
-        refused.reason = !hasArticle ? "日志页面没有保存" : "保存路径无效";
-        picture.outcome = DownloadFuture::Ready(std::move(refused));
+        picture.outcome = DownloadFuture::Ready(
+            DownloadOutcome::Refused(!hasArticle ? "日志页面没有保存" : "保存路径无效"));
         continue;
       }
       if (picture.plan.keep) {
         PointAt(job, picture, picture.plan.path);
-        DownloadOutcome kept;
-        kept.status = DownloadStatus::AlreadyThere;
-        kept.savedPath = picture.plan.path;
-        picture.outcome = DownloadFuture::Ready(std::move(kept));
+        picture.outcome = DownloadFuture::Ready(DownloadOutcome::Kept(picture.plan.path));
         continue;
       }
       ++saved.pending;

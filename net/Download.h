@@ -54,6 +54,21 @@ struct DownloadOutcome {
     return status == DownloadStatus::Saved || status == DownloadStatus::AlreadyThere ||
            status == DownloadStatus::Fetched;
   }
+
+  // What a job tells of an item it never asked for: refused before any request (reason UTF-8),
+  // or kept because its whole file already lies at path.
+  static DownloadOutcome Refused(std::string reason) {
+    DownloadOutcome outcome;
+    outcome.status = DownloadStatus::RefusedPath;
+    outcome.reason = std::move(reason);
+    return outcome;
+  }
+  static DownloadOutcome Kept(Text path) {
+    DownloadOutcome outcome;
+    outcome.status = DownloadStatus::AlreadyThere;
+    outcome.savedPath = std::move(path);
+    return outcome;
+  }
 };
 
 // Where a whole body was put, or why it could not be.

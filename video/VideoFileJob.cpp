@@ -20,20 +20,6 @@ std::vector<Text> VideoExtensions() {
   return extensions;
 }
 
-DownloadOutcome Refused(const char* reasonUtf8) {
-  DownloadOutcome outcome;
-  outcome.status = DownloadStatus::RefusedPath;
-  outcome.reason = reasonUtf8;
-  return outcome;
-}
-
-DownloadOutcome Kept(const Text& path) {
-  DownloadOutcome kept;
-  kept.status = DownloadStatus::AlreadyThere;
-  kept.savedPath = path;
-  return kept;
-}
-
 }  // namespace
 
 Text VideoFileExtension(std::string_view head, const Text& address) {
@@ -89,7 +75,7 @@ void VideoFileJob::Work() {
     // The name of the window's copy of a lone cached file: the title and the extension.
     const std::optional<Text> path = CopyPath(accountFolder_, video.title, Text(), Text(".flv"));
     if (!path) {
-      ready[row] = Refused("文章标题不能用作文件名");
+      ready[row] = DownloadOutcome::Refused("文章标题不能用作文件名");
       continue;
     }
     wanted.push_back(
@@ -105,7 +91,7 @@ void VideoFileJob::Work() {
     const std::size_t row = wantedRow[i];
     const PlannedFile& plan = plans[i];
     if (plan.keep) {
-      ready[row] = Kept(plan.path);
+      ready[row] = DownloadOutcome::Kept(plan.path);
       continue;
     }
     if (!plan.inPlace && !folderMade) folderMade = files::CreateFolder(folder);

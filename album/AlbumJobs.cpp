@@ -157,12 +157,7 @@ void PhotoDownloadJob::Work() {
   int renamedSaved = 0;
   Text renamedExample;
   QueueDownloads(
-      total,
-      [&](std::size_t row) {
-        if (ready[row]) return DownloadFuture::Ready(std::move(*ready[row]));
-        return Downloads().Submit(std::move(requests[row]), Stop());
-      },
-      *Stop(), tally,
+      total, SubmitPrepared(ready, requests, Stop()), *Stop(), tally,
       [&](std::size_t row, const DownloadOutcome& outcome) {
         // The selection follows the photos as they end, as it followed the rows they were read
         // from.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "net/Engine.h"
 #include "net/ServiceHosts.h"
 
 void QueueDownloads(std::size_t count, const std::function<DownloadFuture(std::size_t)>& submit,
@@ -31,4 +32,13 @@ void QueueDownloads(std::size_t count, const std::function<DownloadFuture(std::s
   notSubmitted.status = DownloadStatus::Stopped;
   notSubmitted.reason = "已停止";
   for (std::size_t i = submitted; i < count; ++i) tally.Add(notSubmitted);
+}
+
+std::function<DownloadFuture(std::size_t)> SubmitPrepared(
+    std::vector<std::optional<DownloadOutcome>>& ready, std::vector<DownloadRequest>& requests,
+    const StopHandle& stop) {
+  return [&ready, &requests, stop](std::size_t i) {
+    if (ready[i]) return DownloadFuture::Ready(std::move(*ready[i]));
+    return Downloads().Submit(std::move(requests[i]), stop);
+  };
 }

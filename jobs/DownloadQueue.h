@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "net/Download.h"
 #include "net/Engine.h"
@@ -17,3 +19,10 @@ void QueueDownloads(std::size_t count, const std::function<DownloadFuture(std::s
                     const StopSignal& stop, DownloadTally& tally,
                     const std::function<void(std::size_t, const DownloadOutcome&)>& done,
                     const std::function<void(int ended, int count)>& progress);
+
+// The `submit` of a job whose items are prepared before the queue starts: item i's outcome when it
+// is known already (kept, refused), else its request, sent to the engine in force with the job's
+// stop. Each is taken once, as the queue asks for it.
+std::function<DownloadFuture(std::size_t)> SubmitPrepared(
+    std::vector<std::optional<DownloadOutcome>>& ready, std::vector<DownloadRequest>& requests,
+    const StopHandle& stop);

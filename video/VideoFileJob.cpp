@@ -107,12 +107,7 @@ void VideoFileJob::Work() {
 
   DownloadTally tally;
   QueueDownloads(
-      total,
-      [&](std::size_t row) {
-        if (ready[row]) return DownloadFuture::Ready(std::move(*ready[row]));
-        return Downloads().Submit(std::move(requests[row]), Stop());
-      },
-      *Stop(), tally,
+      total, SubmitPrepared(ready, requests, Stop()), *Stop(), tally,
       [&](std::size_t row, const DownloadOutcome& outcome) {
         if (outcome.status == DownloadStatus::Saved) AddBytes(outcome.received);
         if (!outcome.Ok() && outcome.status != DownloadStatus::Stopped)

@@ -158,15 +158,19 @@ int main(int argc, char** argv) {
 
     desktop.nextMessagePicture = QStringLiteral("message-box.png");
     EnterQq(QStringLiteral("20001"));
+    AfterJob();
     Window(QStringLiteral("sample-listing.png"));
 
     Press("下载");
+    AfterJob();
     Window(QStringLiteral("tab-blog.png"));
 
     tabs->setCurrentIndex(1);
     EnterQq(QStringLiteral("20001"));
+    AfterJob();
     window.Albums().albumList->SetCurrentRow(1);
     ListAlbumPhotos(window.Albums());
+    AfterJob();
     Window(QStringLiteral("tab-albums.png"));
 
     tabs->setCurrentIndex(2);
@@ -177,6 +181,7 @@ int main(int argc, char** argv) {
     // A blog download of the large account, pictured under way and then stopped with Esc.
     tabs->setCurrentIndex(0);
     EnterQq(QStringLiteral("20300"));
+    AfterJob();
     QTimer::singleShot(2500, [&desktop] {
       Framed(QStringLiteral("job-running.png"));
       desktop.nextMessagePicture = QStringLiteral("job-stopped.png");
@@ -184,10 +189,12 @@ int main(int argc, char** argv) {
       QApplication::sendEvent(mainWindow, &esc);
     });
     Press("下载");
+    AfterJob();
 
     // Maximised, with the 3000 photos of 20400 listed.
     tabs->setCurrentIndex(1);
     EnterQq(QStringLiteral("20400"));
+    AfterJob();
     window.showMaximized();
     Settle(1000);
     const QRect screen = window.screen()->geometry();

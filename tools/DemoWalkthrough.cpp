@@ -22,6 +22,7 @@
 #include "tools/SampleSpace.h"
 #include "tools/SampleTrial.h"
 #include "widgets/DesktopEffects.h"
+#include "widgets/JobRunner.h"
 #include "widgets/QtText.h"
 
 namespace {
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
     MainWindow main;
     ShowSampleSpaceNote(main, space.BaseUrl());
     main.ShowAtStart();
+    // Each step is timed and pictured once its job has ended.
+    main.Runner().SetRunsToEnd(true);
     const BlogControls& blog = main.Blog();
     blog.main.qqBox->setText(qq);
     blog.main.saveRootBox->setText(saveRoot + "/dl");
